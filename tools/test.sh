@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the whole program with its window tests, the
+# Qt-free code again under address and undefined-behaviour sanitizers, and a short
+# bounded run of each fuzzer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+bash "$top/tools/setup.sh"
+
+echo "== build and test =="
+bash "$top/tools/build.sh"
+(cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== sanitizers (Qt-free code) =="
+cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQUARN_WITH_QT=OFF -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF
+cmake --build "$top/build-asan" -j "$jobs"
+(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== fuzzers =="
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUARN_WITH_QT=OFF -DQUARN_FUZZ=ON -DQUARN_BENCH=OFF
+  cmake --build "$top/build-fuzz" -j "$jobs"
+  (cd "$top/build-fuzz" && ctest --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore)
+else
+  echo "clang++ not found: fuzzers skipped"
+fi
