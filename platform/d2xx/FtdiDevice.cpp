@@ -1,0 +1,174 @@
+#include "platform/d2xx/FtdiDevice.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <climits>
+#include <utility>
+
+#include "platform/d2xx/DivisorRequest.h"
+
+namespace quarn::d2xx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Control requests of the monitor's queue status; short, as the chip answers at once.
+constexpr unsigned kStatusTimeoutMs = 500;
+
+constexpr USHORT kFlowNone = 0x0000;
+constexpr USHORT kFlowRtsCts = 0x0100;
+constexpr USHORT kFlowDtrDsr = 0x0200;
+constexpr USHORT kFlowXonXoff = 0x0400;
+
+bool IndexNamesPort(ftdi_chip_type type) {
+  return type == TYPE_2232C || type == TYPE_2232H || type == TYPE_4232H || type == TYPE_232H;
+}
+
+int ClampToInt(ULONG value) { return value > INT_MAX ? INT_MAX : static_cast<int>(value); }
+
+}  // namespace
+
+FtdiDevice::FtdiDevice(FtdiContextPtr context) : m_context(std::move(context)) {
+  ftdi_context* c = m_context.get();
+  m_usb = c->usb_dev;
+  m_port = static_cast<std::uint16_t>(c->index);
+  m_indexNamesPort = IndexNamesPort(c->type);
+  c->usb_read_timeout = static_cast<int>(m_readTimeoutMs);
+  c->usb_write_timeout = static_cast<int>(m_writeTimeoutMs);
+  ftdi_set_latency_timer(c, kLatencyTimerMs);
+}
+
+FT_STATUS FtdiDevice::Read(std::uint8_t* buffer, DWORD count, DWORD* done) {
+  std::lock_guard lock(m_io);
+  ftdi_context* c = m_context.get();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
+  DWORD got = 0;
+  // libftdi hands over what the chip has sent so far; keep asking until the count is
+  // complete or the time is up. Each bulk read returns within one latency period.
+  while (got < count) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    c->usb_read_timeout = static_cast<int>(std::clamp<long long>(left.count(), 1, INT_MAX));
+    const int n = ftdi_read_data(c, buffer + got, ClampToInt(count - got));
+    if (n < 0) {
+      *done = got;
+      return FT_IO_ERROR;
+    }
+    got += static_cast<DWORD>(n);
+    if (got < count && Clock::now() >= deadline) {
+      break;
+    }
+  }
+  *done = got;
+  return FT_OK;
+}
+
+FT_STATUS FtdiDevice::Write(const std::uint8_t* buffer, DWORD count, DWORD* done) {
+  std::lock_guard lock(m_io);
+  ftdi_context* c = m_context.get();
+  c->usb_write_timeout = ClampToInt(m_writeTimeoutMs);
+  DWORD sent = 0;
+  while (sent < count) {
+    const int n = ftdi_write_data(c, buffer + sent, ClampToInt(count - sent));
+    if (n <= 0) {
+      *done = sent;
+      return FT_IO_ERROR;
+    }
+    sent += static_cast<DWORD>(n);
+  }
+  *done = sent;
+  return FT_OK;
+}
+
+FT_STATUS FtdiDevice::Reset() {
+  std::lock_guard lock(m_io);
+  return ftdi_usb_reset(m_context.get()) < 0 ? FT_IO_ERROR : FT_OK;
+}
+
+FT_STATUS FtdiDevice::Purge(ULONG mask) {
+  if ((mask & ~(FT_PURGE_RX | FT_PURGE_TX)) != 0) {
+    return FT_INVALID_PARAMETER;
+  }
+  std::lock_guard lock(m_io);
+  if ((mask & FT_PURGE_RX) != 0 && ftdi_tciflush(m_context.get()) < 0) {
+    return FT_IO_ERROR;
+  }
+  if ((mask & FT_PURGE_TX) != 0 && ftdi_tcoflush(m_context.get()) < 0) {
+    return FT_IO_ERROR;
+  }
+  return FT_OK;
+}
+
+FT_STATUS FtdiDevice::SetTimeouts(ULONG readMs, ULONG writeMs) {
+  std::lock_guard lock(m_io);
+  m_readTimeoutMs = readMs != 0 ? readMs : kDefaultTimeoutMs;
+  m_writeTimeoutMs = writeMs != 0 ? writeMs : kDefaultTimeoutMs;
+  return FT_OK;
+}
+
+FT_STATUS FtdiDevice::SetDivisor(USHORT divisor) {
+  std::lock_guard lock(m_io);
+  const DivisorRequest request = EncodeDivisorRequest(divisor, m_indexNamesPort,
+                                                      static_cast<std::uint8_t>(m_port));
+  const int rc = libusb_control_transfer(m_usb, FTDI_DEVICE_OUT_REQTYPE, kSetBaudRateRequest,
+                                         request.value, request.index, nullptr, 0,
+                                         static_cast<unsigned>(ClampToInt(m_writeTimeoutMs)));
+  return rc < 0 ? FT_IO_ERROR : FT_OK;
+}
+
+FT_STATUS FtdiDevice::SetDataCharacteristics(UCHAR bits, UCHAR stopBits, UCHAR parity) {
+  // The driver's codes equal libftdi's: 7/8 bits; stop bits 0 (one), 2 (two); parity
+  // 0 none, 1 odd, 2 even, 3 mark, 4 space.
+  if ((bits != BITS_7 && bits != BITS_8) || (stopBits != STOP_BIT_1 && stopBits != STOP_BIT_2) ||
+      parity > SPACE) {
+    return FT_INVALID_PARAMETER;
+  }
+  std::lock_guard lock(m_io);
+  const int rc = ftdi_set_line_property(m_context.get(), static_cast<ftdi_bits_type>(bits),
+                                        static_cast<ftdi_stopbits_type>(stopBits),
+                                        static_cast<ftdi_parity_type>(parity));
+  return rc < 0 ? FT_IO_ERROR : FT_OK;
+}
+
+FT_STATUS FtdiDevice::SetFlowControl(USHORT mode, UCHAR xon, UCHAR xoff) {
+  std::lock_guard lock(m_io);
+  int rc = 0;
+  switch (mode) {
+    case kFlowNone:
+      rc = ftdi_setflowctrl(m_context.get(), SIO_DISABLE_FLOW_CTRL);
+      break;
+    case kFlowRtsCts:
+      rc = ftdi_setflowctrl(m_context.get(), SIO_RTS_CTS_HS);
+      break;
+    case kFlowDtrDsr:
+      rc = ftdi_setflowctrl(m_context.get(), SIO_DTR_DSR_HS);
+      break;
+    case kFlowXonXoff:
+      rc = ftdi_setflowctrl_xonxoff(m_context.get(), xon, xoff);
+      break;
+    default:
+      return FT_INVALID_PARAMETER;
+  }
+  return rc < 0 ? FT_IO_ERROR : FT_OK;
+}
+
+FT_STATUS FtdiDevice::GetQueueStatus(DWORD* rxCount) {
+  std::array<unsigned char, 2> status{};
+  const int rc = libusb_control_transfer(m_usb, FTDI_DEVICE_IN_REQTYPE, kPollModemStatusRequest, 0,
+                                         m_port, status.data(), status.size(), kStatusTimeoutMs);
+  if (rc != static_cast<int>(status.size())) {
+    return FT_IO_ERROR;
+  }
+  // What libftdi already holds; when a read is under way that read is taking it.
+  DWORD held = 0;
+  std::unique_lock lock(m_io, std::try_to_lock);
+  if (lock.owns_lock()) {
+    held = m_context->readbuffer_remaining;
+  }
+  *rxCount = held;
+  return FT_OK;
+}
+
+}  // namespace quarn::d2xx
