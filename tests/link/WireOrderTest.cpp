@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "LinkFixture.h"
 #include "link/LinkLost.h"
@@ -59,6 +60,18 @@ TEST(WireOrder, BufferConversionLeavesATrailingPartialWord) {
   std::array<std::uint8_t, 7> data{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
   ToWireOrderBuffer(data.data(), data.size());
   EXPECT_EQ(data, (std::array<std::uint8_t, 7>{0x20, 0xC0, 0x40, 0x80, 0x05, 0x06, 0x07}));
+}
+
+TEST(WireOrder, BufferConversionMatchesWordByWordForEveryLength) {
+  std::vector<std::uint8_t> source(1031);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 151 + 29);
+  for (std::size_t size : {0u, 3u, 4u, 12u, 16u, 20u, 60u, 1024u, 1031u}) {
+    std::vector<std::uint8_t> bulk(source.begin(), source.begin() + size);
+    std::vector<std::uint8_t> single = bulk;
+    ToWireOrderBuffer(bulk.data(), bulk.size());
+    for (std::size_t at = 0; at + 4 <= size; at += 4) ToWireOrder(single.data() + at);
+    EXPECT_EQ(bulk, single) << size;
+  }
 }
 
 using LinkWordTest = LinkTest;
