@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kOrganisation = "NewQuarn";
@@ -48,8 +50,6 @@ COptionStore::Location COptionStore::DefaultLocation() {
   where.programPath = QCoreApplication::applicationFilePath();
   return where;
 }
-
-COptionStore::COptionStore() : COptionStore(DefaultLocation()) {}
 
 COptionStore::COptionStore(Location location) : m_location(std::move(location)) {}
 

@@ -30,7 +30,6 @@ class COptionStore {
   // folder under ${XDG_CONFIG_HOME:-~/.config}, and this program's path.
   static Location DefaultLocation();
 
-  COptionStore();
   explicit COptionStore(Location location);
 
   const Location& location() const { return m_location; }
