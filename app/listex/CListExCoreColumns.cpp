@@ -120,7 +120,7 @@ bool CListExCore::SetColumn(int c, const ListColumn& lvc) {
     if (lvc.mask & LVCF_TEXT) stored.text = lvc.text;
     stored.mask |= lvc.mask & (LVCF_FMT | LVCF_IMAGE | LVCF_TEXT);
     if ((lvc.mask & LVCF_WIDTH) && info.m_bVisible) {
-        m_pListCtrl->SetColumnWidth(LogicalToPhysicalColumn(c), lvc.cx);
+        m_pListCtrl->SetPhysicalColumnWidth(LogicalToPhysicalColumn(c), lvc.cx);
     }
     if (lvc.mask & LVCF_ORDER) {
         // The window's order is derived from the stored orders after the move, so a move onto
@@ -134,14 +134,14 @@ bool CListExCore::SetColumn(int c, const ListColumn& lvc) {
 
 int CListExCore::GetColumnWidth(int c) const {
     if (!ValidColumn(c) || !m_aColumns[static_cast<std::size_t>(c)].m_bVisible) return 0;
-    return m_pListCtrl->ColumnWidth(LogicalToPhysicalColumn(c));
+    return m_pListCtrl->PhysicalColumnWidth(LogicalToPhysicalColumn(c));
 }
 
 bool CListExCore::SetColumnWidth(int c, int width) {
     if (!ValidColumn(c)) return false;
     ColumnInfo& info = m_aColumns[static_cast<std::size_t>(c)];
     if (info.m_bVisible) {
-        m_pListCtrl->SetColumnWidth(LogicalToPhysicalColumn(c), width);
+        m_pListCtrl->SetPhysicalColumnWidth(LogicalToPhysicalColumn(c), width);
     } else {
         info.m_nSavedWidth = width;
     }

@@ -17,8 +17,8 @@ public:
     virtual void EndInsertColumn(int physical, int width) = 0;
     virtual void BeginRemoveColumn(int physical) = 0;
     virtual void EndRemoveColumn() = 0;
-    virtual int ColumnWidth(int physical) const = 0;
-    virtual void SetColumnWidth(int physical, int width) = 0;  // also LVSCW_AUTOSIZE(_USEHEADER)
+    virtual int PhysicalColumnWidth(int physical) const = 0;
+    virtual void SetPhysicalColumnWidth(int physical, int width) = 0;  // also LVSCW_AUTOSIZE(_USEHEADER)
     virtual int HeaderOrderOf(int physical) const = 0;         // -1 when there is no such item
     virtual int HeaderIndexAt(int order) const = 0;            // -1 when there is no such item
     virtual void SetHeaderOrder(const std::vector<int>& physicalInOrder) = 0;

@@ -17,7 +17,7 @@ int ListExWidget::SmallIconWidth() const {
     return m_smallImages.empty() ? 0 : m_smallImages.front().width();
 }
 
-int ListExWidget::FirstDisplayedWidth() const { return ColumnWidth(HeaderIndexAt(0)); }
+int ListExWidget::FirstDisplayedWidth() const { return PhysicalColumnWidth(HeaderIndexAt(0)); }
 
 bool ListExWidget::GetRowBounds(int row, ListRect& out) const {
     if (row < 0 || row >= GetItemCount() || header()->count() == 0) return false;

@@ -160,7 +160,7 @@ void ListExWidget::OnDividerDoubleClick(int headerItem) {
     const int order = HeaderOrderOf(headerItem);
     const bool own = m_bFullRowDraw && ((column > 0 && order == 0) || (headerItem == 0 && order != 0));
     if (!own) {
-        SetColumnWidth(headerItem, LVSCW_AUTOSIZE);
+        SetPhysicalColumnWidth(headerItem, LVSCW_AUTOSIZE);
         return;
     }
     int width = WidestText(column);
@@ -173,7 +173,7 @@ void ListExWidget::SizeColumnsToContents() {
         const int c = HeaderIndexAt(p);
         if (c < 0) break;
         if (c != 0 && p != 0) {
-            SetColumnWidth(c, LVSCW_AUTOSIZE);
+            SetPhysicalColumnWidth(c, LVSCW_AUTOSIZE);
             continue;
         }
         int width = WidestText(PhysicalToLogicalColumn(c));

@@ -147,7 +147,7 @@ void ListExWidget::DrawItem(QPainter& dc, int row) {
         const ColumnInfo* info = GetColumnInfo(logical);
         if (info == nullptr) break;
         const QColor cellColor = IsSortedColumnCell(c) ? ToQColor(m_clrSortTint) : GetBkColor();
-        const ListRect cell{cellLeft, bounds.top, cellLeft + ColumnWidth(c), bounds.bottom};
+        const ListRect cell{cellLeft, bounds.top, cellLeft + PhysicalColumnWidth(c), bounds.bottom};
         cellLeft = cell.right;
 
         ListItem cellItem;

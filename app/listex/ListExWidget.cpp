@@ -220,18 +220,18 @@ void ListExWidget::BeginInsertColumn(int physical) { m_model->BeginInsertColumn(
 
 void ListExWidget::EndInsertColumn(int physical, int width) {
     m_model->EndInsertColumn();
-    if (width >= 0) SetColumnWidth(physical, width);
+    if (width >= 0) SetPhysicalColumnWidth(physical, width);
 }
 
 void ListExWidget::BeginRemoveColumn(int physical) { m_model->BeginRemoveColumn(physical); }
 void ListExWidget::EndRemoveColumn() { m_model->EndRemoveColumn(); }
 
-int ListExWidget::ColumnWidth(int physical) const {
+int ListExWidget::PhysicalColumnWidth(int physical) const {
     if (physical < 0 || physical >= header()->count()) return 0;
     return header()->sectionSize(physical);
 }
 
-void ListExWidget::SetColumnWidth(int physical, int width) {
+void ListExWidget::SetPhysicalColumnWidth(int physical, int width) {
     if (physical < 0 || physical >= header()->count()) return;
     if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
         width = DefaultAutosizeWidth(physical, width == LVSCW_AUTOSIZE_USEHEADER);

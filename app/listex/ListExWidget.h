@@ -94,8 +94,8 @@ protected:
     void EndInsertColumn(int physical, int width) override;
     void BeginRemoveColumn(int physical) override;
     void EndRemoveColumn() override;
-    int ColumnWidth(int physical) const override;
-    void SetColumnWidth(int physical, int width) override;
+    int PhysicalColumnWidth(int physical) const override;
+    void SetPhysicalColumnWidth(int physical, int width) override;
     int HeaderOrderOf(int physical) const override;
     int HeaderIndexAt(int order) const override;
     void SetHeaderOrder(const std::vector<int>& physicalInOrder) override;
