@@ -80,8 +80,9 @@ class CNewQuarnLink {
   std::uint32_t RecvWord();
   void SendHalf(std::uint16_t half);
   std::uint16_t RecvHalf();
-  // Pings until the client answers 0x6210. Gives up after a bound (three reads that
-  // came back short, or ten seconds without the ready reply) by throwing LinkLostError.
+  // Pings until the client answers 0x6210. Gives up after a bound (three replies in a
+  // row that came back short, or ten seconds on the link's clock without the ready
+  // reply) by throwing LinkLostError.
   int Sync();
   // At most five pings; 1 at the first 0x6210, else 0. Never throws.
   int TrySync();
