@@ -1,7 +1,10 @@
 #include "platform/vgba/VirtualCable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
+#include "platform/vgba/CableClock.h"
 #include "platform/vgba/CableState.h"
 
 namespace quarn::vgba {
@@ -47,10 +50,13 @@ bool VirtualCable::State::HandleIsOpen(FT_HANDLE handle) const {
   return openHandle != 0 && reinterpret_cast<std::uintptr_t>(handle) == openHandle;
 }
 
-VirtualCable::VirtualCable() : state_(std::make_unique<State>(std::make_unique<VirtualCart>())) {}
+VirtualCable::VirtualCable()
+    : state_(std::make_unique<State>(std::make_unique<VirtualCart>())),
+      clock_(std::make_unique<CableClock>(*this)) {}
 
 VirtualCable::VirtualCable(const std::string& imagePath)
-    : state_(std::make_unique<State>(std::make_unique<VirtualCart>(imagePath))) {}
+    : state_(std::make_unique<State>(std::make_unique<VirtualCart>(imagePath))),
+      clock_(std::make_unique<CableClock>(*this)) {}
 
 VirtualCable::~VirtualCable() { Uninstall(); }
 
@@ -164,6 +170,20 @@ void VirtualCable::ResetCounters() {
   state_->pacingStart = std::chrono::steady_clock::now();
   state_->pacingStartTicks = 0;
 }
+
+void VirtualCable::AdvanceClock(std::chrono::microseconds duration) {
+  std::optional<std::chrono::steady_clock::time_point> wake;
+  {
+    std::lock_guard lock(state_->mutex);
+    const auto micros = static_cast<std::uint64_t>(std::max<std::int64_t>(duration.count(), 0));
+    wake = state_->Advance(micros * kTicksPerMicro);
+  }
+  if (wake) {
+    std::this_thread::sleep_until(*wake);
+  }
+}
+
+LinkClock& VirtualCable::Clock() { return *clock_; }
 
 void VirtualCable::SetReadLatencyMicros(std::uint32_t micros) {
   std::lock_guard lock(state_->mutex);

@@ -8,12 +8,14 @@
 // cart lives in an image file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "link/LinkClock.h"
 #include "platform/d2xx/D2xxTypes.h"
 #include "platform/vgba/VirtualCart.h"
 
@@ -78,6 +80,10 @@ class VirtualCable {
   // Time of one byte on the line at the current rate and framing.
   double ByteTimeMicros() const;
   void ResetCounters();  // bytes, calls and the clock back to 0
+  // Time that passes on the host's side without the line (the host's pauses).
+  void AdvanceClock(std::chrono::microseconds duration);
+  // A clock for the link (CNewQuarnLink::SetClock) that runs on the simulated time.
+  LinkClock& Clock();
   void SetReadLatencyMicros(std::uint32_t micros);
   // Off by default: when on, calls sleep so that real time keeps up with the simulated clock.
   void SetRealTimePacing(bool on);
@@ -92,6 +98,7 @@ class VirtualCable {
  private:
   friend class CableEntryPoints;
   std::unique_ptr<State> state_;
+  std::unique_ptr<LinkClock> clock_;
 };
 
 }  // namespace quarn::vgba
