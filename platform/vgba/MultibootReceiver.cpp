@@ -30,7 +30,9 @@ void MultibootReceiver::Restart() {
 
 MultibootReceiver::Reply MultibootReceiver::Fail(std::uint32_t word, const char* what) {
   log_.Add(Format("multiboot: %s (word 0x%08X); the BIOS starts over", what, word));
+  // The rest of the failed transfer is dropped until the host pings again.
   Restart();
+  stage_ = Stage::Aborted;
   return Next(0);
 }
 
@@ -38,6 +40,12 @@ MultibootReceiver::Reply MultibootReceiver::OnWord(std::uint32_t word, std::uint
   switch (stage_) {
     case Stage::Idle:
       return OnIdle(word);
+    case Stage::Aborted:
+      if (word != 0x6200) {
+        return Next(0);
+      }
+      stage_ = Stage::Idle;
+      return Next(kReadyReply);
     case Stage::Header:
       return OnHeader(word);
     case Stage::HeaderEnd:

@@ -35,7 +35,7 @@ class MultibootReceiver {
   const std::vector<std::uint8_t>& Program() const { return program_; }
 
  private:
-  enum class Stage { Idle, Header, HeaderEnd, Key, Handshake, Length, Body, Poll, Crc };
+  enum class Stage { Idle, Aborted, Header, HeaderEnd, Key, Handshake, Length, Body, Poll, Crc };
 
   Reply Fail(std::uint32_t word, const char* what);
   Reply OnIdle(std::uint32_t word);

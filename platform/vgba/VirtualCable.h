@@ -48,6 +48,8 @@ class VirtualCable {
   static VirtualCable* Installed();
 
   // ---- the cart ----
+  // Direct access for setting a cart up and checking it; not guarded against a link
+  // thread that is talking to the cable at the same time.
   VirtualCart& Cart();
 
   // ---- the GBA ----

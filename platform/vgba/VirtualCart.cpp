@@ -82,7 +82,9 @@ void VirtualCart::SetNor(std::uint32_t offset, std::span<const std::uint8_t> byt
 bool VirtualCart::ProgramNorByte(std::uint32_t offset, std::uint8_t value) {
   CheckRange(offset, 1, kNorSize, "NOR");
   const std::uint8_t old = image_->Get(kNorBase + offset);
-  image_->Set(kNorBase + offset, old & value);
+  if ((old & value) != old) {
+    image_->Set(kNorBase + offset, old & value);
+  }
   return (value & ~old) == 0;
 }
 

@@ -2,6 +2,7 @@
 // duplex, read time-outs and the simulated clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "CableHost.h"
@@ -128,6 +129,14 @@ TEST_F(CableDeviceTest, ClockCountsLineBytesAtTheDivisorRateAndALatencyPerRead) 
   EXPECT_EQ(cable.SimulatedMicros(), 10250u);
   EXPECT_EQ(cable.ReadCalls(), 1u);
   EXPECT_EQ(cable.WriteCalls(), 1u);
+}
+
+TEST_F(CableDeviceTest, PacingMakesRealTimeKeepUpWithTheSimulatedClock) {
+  ASSERT_EQ(host.Open(), FT_OK);
+  cable.SetRealTimePacing(true);
+  const auto start = std::chrono::steady_clock::now();
+  host.Write(std::vector<std::uint8_t>(1500, 0));  // 10 ms on the line
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10));
 }
 
 TEST(CableWithoutInstall, FindsNoDevice) {

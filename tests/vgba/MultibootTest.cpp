@@ -155,7 +155,13 @@ TEST_P(MultibootTest, WrongHandshakeByteIsRefused) {
   upload.handshakeFlip = 0x80;
   SendUpload(host, upload);
   EXPECT_FALSE(cable.ClientRunning());
+  // One entry: the rest of the failed transfer is dropped without a word.
+  ASSERT_EQ(cable.ProtocolLog().size(), 1u);
   EXPECT_THAT(Log(), HasSubstr("handshake"));
+  cable.ClearProtocolLog();
+  SendUpload(host, ClientLikeUpload());
+  EXPECT_TRUE(cable.ClientRunning());
+  EXPECT_THAT(cable.ProtocolLog(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MultibootTest,
