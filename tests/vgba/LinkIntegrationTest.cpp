@@ -128,11 +128,11 @@ TEST_P(LostLinkTest, EndsTheCommandWithinTheSyncBound) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LostLinkTest,
                          // A pulled cable fails every call at once. A silent GBA lets every
-                         // read run into its 3 s time-out: the command's two replies, then
-                         // the three pings after which Sync gives up.
+                         // read run into its 3 s time-out: the command's two replies and the
+                         // first ping make three short replies in a row, and Sync gives up.
                          ::testing::Values(LostLinkCase{"PulledBeforeTheDataPhase", false, 10, 100'000},
                                            LostLinkCase{"PulledInTheDataPhase", false, 20000, 300'000},
-                                           LostLinkCase{"GbaFallsSilent", true, 0, 15'100'000}),
+                                           LostLinkCase{"GbaFallsSilent", true, 0, 10'000'000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Eight page records of the batch command in g_TxBuffer: page number, data and spare,
