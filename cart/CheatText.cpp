@@ -31,8 +31,10 @@ std::uint32_t ParseHex(std::string_view token) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::uint32_t ParseAddress(std::string_view token) {
-  std::uint32_t address = ParseHex(token) & kCheatAddressMask;
+// Cuts an address to its 29 bits and takes one below 0x01000000 as an offset into the
+// 0x03000000 range: parsed addresses and those of continued codes alike.
+std::uint32_t NormalAddress(std::uint32_t address) {
+  address &= kCheatAddressMask;
   if (address < kBareOffsetLimit) {
     address |= kIwramBase;
   }
@@ -50,7 +52,7 @@ class CodeBuilder {
     bytes_ = 0;
     if (count_ < codes_.size()) {
       current_ = &codes_[count_++];
-      *current_ = CheatCode{1, address, 0};
+      *current_ = CheatCode{1, NormalAddress(address), 0};
     } else {
       current_ = nullptr;
     }
@@ -188,7 +190,7 @@ std::size_t ParseOnValue(std::string_view text, std::span<CheatCode> codes) {
         continue;
       }
       if (field == 0) {
-        builder.Start(ParseAddress(token));
+        builder.Start(ParseHex(token));
       } else {
         builder.AddByte(ParseHex(token));
       }

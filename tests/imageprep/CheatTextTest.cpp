@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"emptyLastByte", "ON=3001000,5,", {{1, 0xA3001000, 5}}},
         ParseCase{"emptyTokenSkipped", "ON=3001000,,5", {{1, 0x83001000, 5}}},
         ParseCase{"overflowSaturates", "ON=3001000,123456789", {{1, 0x83001000, 0xFF}}},
-        ParseCase{"addressWithoutValue", "ON=3001000", {}}),
+        ParseCase{"addressWithoutValue", "ON=3001000", {}},
+        ParseCase{"continuationWrapsIntoIwram", "ON=1ffffffe,1,2,3,4,5",
+                  {{1, 0xDFFFFFFE, 0x04030201}, {1, 0x83000002, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseKeyValue, LineWithoutEqualsIsNotACodeLine) {
