@@ -480,13 +480,13 @@ std::vector<std::uint8_t> FileHeader(const Member& m, std::uint32_t packSize, st
   PutLe16(h, 5, static_cast<std::uint32_t>(h.size()));
   PutLe32(h, 7, packSize);
   PutLe32(h, 11, static_cast<std::uint32_t>(m.data.size()));
-  h[15] = 0;  // MS-DOS
+  h[15] = m.hostOS;
   PutLe32(h, 16, RarCrc32(m.data.data(), m.data.size()));
   PutLe32(h, 20, 0x5A2C6000);  // a fixed DOS time
   h[24] = 20;
   h[25] = m.mode == Mode::Stored ? 0x30 : 0x33;
   PutLe16(h, 26, static_cast<std::uint32_t>(m.name.size()));
-  PutLe32(h, 28, 0x20);
+  PutLe32(h, 28, m.attributes);
   std::copy(m.name.begin(), m.name.end(), h.begin() + 32);
   SealHeader(h);
   return h;

@@ -17,6 +17,8 @@ struct Member {
   std::vector<std::uint8_t> data;
   Mode mode = Mode::Lz;
   std::uint32_t channels = 1;  // audio mode only, 1-4
+  std::uint8_t hostOS = 0;     // 0 MS-DOS, 3 Unix
+  std::uint32_t attributes = 0x20;
 };
 
 struct ArchiveOptions {
