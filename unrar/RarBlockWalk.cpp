@@ -29,7 +29,7 @@ bool CheckArchiveSignature(UnpackState& state) {
   return false;
 }
 
-bool OpenArchive(UnpackState& state) {
+bool OpenArchive(UnpackState& state, bool withUnpacker) {
   if (!state.input) state.input = OpenRarFile(state.archivePath);
   if (!state.input) {
     RAR_LOG("Error opening file.");
@@ -40,7 +40,7 @@ bool OpenArchive(UnpackState& state) {
     return false;
   }
   try {
-    state.unpacker = std::make_unique<Rar20Unpacker>();
+    if (withUnpacker) state.unpacker = std::make_unique<Rar20Unpacker>();
   } catch (const std::bad_alloc&) {
     RAR_LOG("Can't allocate memory for decompression!");
     return false;

@@ -72,7 +72,7 @@ bool ProcessMember(UnpackState& state) {
 
 // Runs one extraction: 1 when the wanted member was extracted.
 int RarExtractFile(UnpackState& state) {
-  if (!OpenArchive(state)) return 0;
+  if (!OpenArchive(state, true)) return 0;
   const bool solidArchive = (state.mainHeader.Flags & kRarMainSolid) != 0;
   while (ReadRarBlock(state) > 0) {
     const RarFileHeader& h = state.fileHeader;

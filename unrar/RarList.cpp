@@ -27,7 +27,7 @@ int List(UnpackState& state, RarList& list) {
   InitDebugLogOnce();
   InitCrcTable();
   list.clear();
-  if (!OpenArchive(state)) return 0;
+  if (!OpenArchive(state, false)) return 0;
   while (ReadRarBlock(state) > 0) {
     list.push_back(MakeEntry(state));
     if (!RarSeek(*state.input, state.nextBlock)) break;

@@ -31,9 +31,9 @@ struct UnpackState {
 };
 
 // Opens the archive (from archivePath unless input is already set), checks its
-// signature, sets up the unpacker and moves to the first block. Logs and returns false
-// on failure.
-bool OpenArchive(UnpackState& state);
+// signature, sets up the unpacker when withUnpacker (a listing needs none) and moves to
+// the first block. Logs and returns false on failure.
+bool OpenArchive(UnpackState& state, bool withUnpacker);
 
 // Reads the signature and the main header; false for anything that is not a plain RAR
 // archive.

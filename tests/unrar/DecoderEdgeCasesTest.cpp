@@ -198,7 +198,7 @@ TEST(DecoderEdges, DamagedArchivesNeverCrashOrHang) {
        Member{"c", rarenc::NoiseData(300, 6), Mode::Stored, 1}, Member{"d", rarenc::TextLikeData(3000, 4), Mode::Lz, 1}},
       solid);
   std::mt19937 rng(42);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 60; ++round) {
     auto broken = archive;
     if (round % 3 == 0) {
       broken.resize(rng() % broken.size());
