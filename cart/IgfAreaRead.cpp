@@ -57,11 +57,11 @@ void LoadCheatList(const FileTableEntry& entry) {
     // Rows from the record, never more than its buffer holds.
     const std::uint32_t rows = std::min(CheatRowsOfArea(size), CheatRowsOfArea(record->BufferSize()));
     if (rows != 0) {
-      CopyRows(record->buffer.data() + kIgfPageSize, rows);
+      CopyRows(record->buffer.data() + kIgfFirstPageBytes, rows);
     }
     return;
   }
-  if (!IsCommittedEntry(entry) || size == kIgfPageSize) {
+  if (!IsCommittedEntry(entry) || size == kIgfFirstPageBytes) {
     return;
   }
   const std::uint32_t rows = CheatRowsOfArea(size);
@@ -76,6 +76,6 @@ void LoadCheatList(const FileTableEntry& entry) {
     return;
   }
   if (ReadPageChain(entry.igfPage, area.data(), size) == size) {
-    CopyRows(area.data() + kIgfPageSize, rows);
+    CopyRows(area.data() + kIgfFirstPageBytes, rows);
   }
 }

@@ -10,7 +10,7 @@
 #include "cart/FileTableEntry.h"
 #include "cart/PageList.h"
 
-constexpr std::uint32_t kIgfPageSize = 2048;
+constexpr std::uint32_t kIgfFirstPageBytes = 2048;
 constexpr std::uint32_t kIgfSizeMask = 0x0FFFFFFFu;
 
 struct IgfRecord {

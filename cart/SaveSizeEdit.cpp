@@ -15,6 +15,20 @@ void Reserve(const PageList& list) {
   }
 }
 
+// The save area the entry holds now. A game made pending by an earlier size change has no
+// queued file: its area is the consecutive pages the entry names.
+PageList OldSaveArea(const FileTableEntry& entry) {
+  const bool pending = !IsCommittedEntry(entry);
+  if (pending && !FindPendingFile(entry.Name())) {
+    if (entry.savePage == kNoPage || entry.savePages > kPagesPerBlock ||
+        static_cast<std::uint64_t>(entry.savePage) + entry.savePages > kNandPages) {
+      return PageList();
+    }
+    return ConsecutivePages(entry.savePage, entry.savePages);
+  }
+  return BuildSavePageList(entry);
+}
+
 }  // namespace
 
 int SetSaveSize(const std::string& name, std::uint32_t bits) {
@@ -24,7 +38,7 @@ int SetSaveSize(const std::string& name, std::uint32_t bits) {
   }
   const std::uint32_t pages = (bits / 8) / kPageDataSize;
   const bool pending = !IsCommittedEntry(*entry);
-  const PageList old = BuildSavePageList(*entry);
+  const PageList old = OldSaveArea(*entry);
   PageList released = old;
   ReleasePageList(released);
   PageList fresh = AllocatePages(pages);
