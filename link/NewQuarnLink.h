@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/LinkClock.h"
 #include "platform/d2xx/D2xxTypes.h"
 #include "platform/unrar/UnrarTypes.h"
 
@@ -23,6 +24,11 @@ constexpr std::uint32_t kCartNandId = 0xECF18015u;
 constexpr std::uint32_t kCartNorSize = 0x200000u;
 constexpr std::uint32_t kCartNandSize = 0x8000000u;
 constexpr std::uint32_t kCartSramSize = 0x40000u;
+
+// The bound after which Sync (and the upload's handshake) give the link up: this many
+// pings in a row whose reply came back short, or this much time without the ready reply.
+constexpr int kSyncMaxShortReplies = 3;
+constexpr std::chrono::milliseconds kSyncTimeLimit{10000};
 
 class CNewQuarnLink {
  public:
@@ -105,6 +111,10 @@ class CNewQuarnLink {
   // Returns the thread's exit code: 0 or 2.
   int LoaderUploadThread(void* parameter);
 
+  // The clock behind Sync's bound and the pauses; null restores the steady clock.
+  void SetClock(LinkClock* clock);
+  LinkClock& Clock() const { return *m_pClock; }
+
   // ---- state ----
   void* m_hDriverDll = nullptr;
   void* m_hUnrarDll = nullptr;
@@ -138,6 +148,9 @@ class CNewQuarnLink {
   PFN_RARReadHeader m_pfnRARReadHeader = nullptr;
   PFN_RARProcessFile m_pfnRARProcessFile = nullptr;
   PFN_RARGetDllVersion m_pfnRARGetDllVersion = nullptr;
+
+ private:
+  LinkClock* m_pClock = &SystemLinkClock();
 };
 
 // The one link object of the process once the program (or a test) has made it.

@@ -1,6 +1,8 @@
 #include "link/WireOrder.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -33,9 +35,38 @@ void ToWireOrder(std::uint8_t* word) {
   word[3] = kReverse[b0];
 }
 
+namespace {
+
+// Wire order of a word held little-endian is its 32-bit value with all bits reversed:
+// byte i lands at byte 3 - i with its own bits reversed. Swapping halves, bytes,
+// nibbles, pairs and bits does that with plain shifts and masks, four words at a time
+// in a vector of the compiler's (plain scalar code where the machine has no vectors).
+using Words4 = std::uint32_t __attribute__((vector_size(16)));
+
+inline Words4 ReverseBits(Words4 v) {
+  v = (v >> 16) | (v << 16);
+  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  return v;
+}
+
+}  // namespace
+
 void ToWireOrderBuffer(std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = 0; at + 4 <= size; at += 4) {
-    ToWireOrder(data + at);
+  const std::size_t words = size / 4;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= words; i += 4) {
+      Words4 block;
+      std::memcpy(&block, data + i * 4, sizeof block);
+      block = ReverseBits(block);
+      std::memcpy(data + i * 4, &block, sizeof block);
+    }
+  }
+  for (; i < words; ++i) {
+    ToWireOrder(data + i * 4);
   }
 }
 

@@ -1,0 +1,232 @@
+#include "FakeD2xx.h"
+
+#include <cstring>
+#include <iomanip>
+
+#include "link/WireOrder.h"
+
+void PrintTo(const LinkEvent& event, std::ostream* out) {
+  *out << event.op << "(";
+  for (std::uint32_t arg : event.args) *out << arg << ",";
+  *out << ")";
+  if (!event.bytes.empty()) {
+    *out << "[" << event.bytes.size() << ":";
+    for (std::size_t i = 0; i < event.bytes.size() && i < 8; ++i) {
+      *out << " " << std::hex << std::setw(2) << std::setfill('0') << int{event.bytes[i]} << std::dec;
+    }
+    *out << "]";
+  }
+}
+
+LinkStream& LinkStream::Send(std::uint32_t word) {
+  std::uint8_t bytes[4];
+  WordToLinkBytes(word, bytes);
+  return Write(bytes, 4);
+}
+
+LinkStream& LinkStream::Read(std::uint32_t count) { return Op("read", {count}); }
+
+LinkStream& LinkStream::Write(const std::uint8_t* data, std::size_t count) {
+  events.push_back({"write", {static_cast<std::uint32_t>(count)}, std::vector<std::uint8_t>(data, data + count)});
+  return *this;
+}
+
+LinkStream& LinkStream::Transfer(std::uint32_t word) {
+  std::uint8_t bytes[4];
+  WordToLinkBytes(word, bytes);
+  return Write(bytes, 2).Write(bytes + 2, 2);
+}
+
+LinkStream& LinkStream::Purge(std::uint32_t mask) { return Op("purge", {mask}); }
+LinkStream& LinkStream::Sleep(std::uint32_t ms) { return Op("sleep", {ms}); }
+
+LinkStream& LinkStream::Op(const std::string& op, std::vector<std::uint32_t> args) {
+  events.push_back({op, std::move(args), {}});
+  return *this;
+}
+
+void FakeClock::Sleep(std::chrono::milliseconds duration) {
+  now += duration;
+  if (log != nullptr) log->push_back({"sleep", {static_cast<std::uint32_t>(duration.count())}, {}});
+}
+
+namespace {
+
+FakeD2xx& F() { return FakeD2xx::Instance(); }
+
+bool HandleValid(FT_HANDLE handle) { return handle != nullptr && handle == F().openHandle; }
+
+FT_HANDLE TokenFor(unsigned generation) {
+  return reinterpret_cast<FT_HANDLE>(static_cast<std::uintptr_t>(0x1000 + generation));
+}
+
+extern "C" FT_STATUS FakeWrite(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  const auto* data = static_cast<const std::uint8_t*>(buffer);
+  F().events.push_back({"write", {count}, std::vector<std::uint8_t>(data, data + count)});
+  *done = count;
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeRead(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  if (F().onRead) F().onRead();
+  F().events.push_back({"read", {count}, {}});
+  auto& replies = F().replies;
+  if (replies.size() < count && F().idleReply) {
+    std::uint8_t bytes[4];
+    WordToLinkBytes(*F().idleReply, bytes);
+    replies.insert(replies.end(), bytes, bytes + 4);
+  }
+  DWORD got = 0;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (got < count && !replies.empty()) {
+    out[got++] = replies.front();
+    replies.pop_front();
+  }
+  *done = got;
+  F().clock.now += got < count ? F().shortReadCost : F().fullReadCost;
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeOpen(int, FT_HANDLE*) { return FT_DEVICE_NOT_FOUND; }
+
+extern "C" FT_STATUS FakeOpenEx(PVOID arg, DWORD flags, FT_HANDLE* handle) {
+  F().events.push_back({"open", {flags}, {}});
+  for (const std::string& description : F().devices) {
+    if (flags == FT_OPEN_BY_DESCRIPTION && description == static_cast<const char*>(arg)) {
+      F().openHandle = TokenFor(++F().generation);
+      *handle = F().openHandle;
+      return FT_OK;
+    }
+  }
+  return FT_DEVICE_NOT_FOUND;
+}
+
+extern "C" FT_STATUS FakeListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
+  F().events.push_back({"list", {flags}, {}});
+  const auto count = static_cast<DWORD>(F().devices.size());
+  if (flags == FT_LIST_NUMBER_ONLY) {
+    *static_cast<DWORD*>(arg1) = count;
+    return FT_OK;
+  }
+  if (flags == (FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION)) {
+    auto** buffers = static_cast<char**>(arg1);
+    for (DWORD i = 0; i < count && buffers[i] != nullptr; ++i) {
+      std::strncpy(buffers[i], F().devices[i].c_str(), 63);
+      buffers[i][63] = '\0';
+    }
+    *static_cast<DWORD*>(arg2) = count;
+    return FT_OK;
+  }
+  return FT_INVALID_PARAMETER;
+}
+
+extern "C" FT_STATUS FakeClose(FT_HANDLE handle) {
+  F().events.push_back({"close", {}, {}});
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().openHandle = nullptr;
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeResetDevice(FT_HANDLE handle) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"reset", {}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakePurge(FT_HANDLE handle, ULONG mask) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"purge", {mask}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeSetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"timeouts", {readMs, writeMs}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeSetDivisor(FT_HANDLE handle, USHORT divisor) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"divisor", {divisor}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeSetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCHAR stop, UCHAR parity) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"data", {bits, stop, parity}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeSetFlowControl(FT_HANDLE handle, USHORT mode, UCHAR xon, UCHAR xoff) {
+  if (!HandleValid(handle)) return FT_INVALID_HANDLE;
+  F().events.push_back({"flow", {mode, xon, xoff}, {}});
+  return FT_OK;
+}
+
+extern "C" FT_STATUS FakeGetQueueStatus(FT_HANDLE handle, DWORD* rxCount) {
+  F().events.push_back({"status", {}, {}});
+  if (!HandleValid(handle)) return FT_IO_ERROR;
+  *rxCount = static_cast<DWORD>(F().replies.size());
+  return FT_OK;
+}
+
+}  // namespace
+
+FakeD2xx& FakeD2xx::Instance() {
+  static FakeD2xx fake;
+  return fake;
+}
+
+void FakeD2xx::Reset() {
+  devices.clear();
+  openHandle = nullptr;
+  replies.clear();
+  idleReply.reset();
+  fullReadCost = std::chrono::milliseconds{1};
+  shortReadCost = std::chrono::milliseconds{3000};
+  onRead = nullptr;
+  clock.now = {};
+  clock.log = &events;
+  events.clear();
+}
+
+D2xxEntryPoints FakeD2xx::EntryPoints() const {
+  D2xxEntryPoints entry;
+  entry.FT_Write = FakeWrite;
+  entry.FT_Read = FakeRead;
+  entry.FT_Open = FakeOpen;
+  entry.FT_OpenEx = FakeOpenEx;
+  entry.FT_ListDevices = FakeListDevices;
+  entry.FT_Close = FakeClose;
+  entry.FT_ResetDevice = FakeResetDevice;
+  entry.FT_Purge = FakePurge;
+  entry.FT_SetTimeouts = FakeSetTimeouts;
+  entry.FT_SetFlowControl = FakeSetFlowControl;
+  entry.FT_SetDivisor = FakeSetDivisor;
+  entry.FT_SetDataCharacteristics = FakeSetDataCharacteristics;
+  entry.FT_GetQueueStatus = FakeGetQueueStatus;
+  return entry;
+}
+
+void FakeD2xx::QueueWord(std::uint32_t word) {
+  std::uint8_t bytes[4];
+  WordToLinkBytes(word, bytes);
+  replies.insert(replies.end(), bytes, bytes + 4);
+}
+
+void FakeD2xx::QueueBytes(const std::vector<std::uint8_t>& bytes) {
+  replies.insert(replies.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<LinkEvent> FakeD2xx::TakeEvents() {
+  std::vector<LinkEvent> taken;
+  taken.swap(events);
+  return taken;
+}
+
+void FakeD2xx::Unplug() {
+  devices.clear();
+  openHandle = nullptr;
+}
