@@ -1,5 +1,7 @@
 // The cart engine's way to the link: the process's link object, and the table transfers
-// in wire order built on its command set.
+// in wire order built on its command set. Operations that run on their caller's thread
+// (fetches, save areas, chain walks, the pending-file edits) pass a lost link on as
+// LinkLostError for the caller to catch; the jobs catch it on their own thread.
 #pragma once
 
 #include <cstdint>
