@@ -80,8 +80,9 @@ class CNewQuarnLink {
   std::uint32_t RecvWord();
   void SendHalf(std::uint16_t half);
   std::uint16_t RecvHalf();
-  // Pings until the client answers 0x6210. Gives up after a bound (three reads that
-  // came back short, or ten seconds without the ready reply) by throwing LinkLostError.
+  // Pings until the client answers 0x6210. Gives up after a bound (three replies in a
+  // row that came back short, or ten seconds on the link's clock without the ready
+  // reply) by throwing LinkLostError.
   int Sync();
   // At most five pings; 1 at the first 0x6210, else 0. Never throws.
   int TrySync();
@@ -114,6 +115,9 @@ class CNewQuarnLink {
   // The clock behind Sync's bound and the pauses; null restores the steady clock.
   void SetClock(LinkClock* clock);
   LinkClock& Clock() const { return *m_pClock; }
+  // Reply reads in a row, by any exchange, that came back short (the GBA stayed silent).
+  std::uint32_t ShortRepliesInRow() const { return m_nShortRepliesInRow; }
+  void NoteReply(bool full) { m_nShortRepliesInRow = full ? 0 : m_nShortRepliesInRow + 1; }
 
   // ---- state ----
   void* m_hDriverDll = nullptr;
@@ -151,6 +155,7 @@ class CNewQuarnLink {
 
  private:
   LinkClock* m_pClock = &SystemLinkClock();
+  std::atomic<std::uint32_t> m_nShortRepliesInRow{0};
 };
 
 // The one link object of the process once the program (or a test) has made it.
