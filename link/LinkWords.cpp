@@ -15,6 +15,7 @@ std::uint32_t ReadReplyWord(CNewQuarnLink& link, bool* full) {
   DWORD done = 0;
   link.FT_Read(bytes.data(), 4, &done);
   *full = done >= 4;
+  link.NoteReply(*full);
   return *full ? LinkBytesToWord(bytes.data()) : kNoReplyWord;
 }
 
@@ -62,7 +63,9 @@ int CNewQuarnLink::Sync() {
     if (reply.word == kReadyReply) {
       return 1;
     }
-    if (bound.Exhausted(reply)) {
+    // Short replies of the command before this Sync count too: a GBA that went silent
+    // is given up after three read time-outs in all, not three more.
+    if (bound.Exhausted(reply) || ShortRepliesInRow() >= kSyncMaxShortReplies) {
       throw LinkLostError();
     }
   }

@@ -115,6 +115,9 @@ class CNewQuarnLink {
   // The clock behind Sync's bound and the pauses; null restores the steady clock.
   void SetClock(LinkClock* clock);
   LinkClock& Clock() const { return *m_pClock; }
+  // Reply reads in a row, by any exchange, that came back short (the GBA stayed silent).
+  std::uint32_t ShortRepliesInRow() const { return m_nShortRepliesInRow; }
+  void NoteReply(bool full) { m_nShortRepliesInRow = full ? 0 : m_nShortRepliesInRow + 1; }
 
   // ---- state ----
   void* m_hDriverDll = nullptr;
@@ -152,6 +155,7 @@ class CNewQuarnLink {
 
  private:
   LinkClock* m_pClock = &SystemLinkClock();
+  std::atomic<std::uint32_t> m_nShortRepliesInRow{0};
 };
 
 // The one link object of the process once the program (or a test) has made it.

@@ -177,7 +177,9 @@ using LostLinkCommandTest = LinkTest;
 TEST_F(LostLinkCommandTest, ADataPhaseOnADeadLinkEndsWithLinkLostInsteadOfHanging) {
   EXPECT_THROW(link.ReadNand(0, 2112), LinkLostError);
   const auto events = fake.TakeEvents();
-  EXPECT_EQ(events, LinkStream().Exchange(0x08406214).Exchange(0).Sync().Sync().Sync().events);
+  // The command's two replies already came back short, so the first ping that also
+  // comes back short makes three in a row and ends the wait.
+  EXPECT_EQ(events, LinkStream().Exchange(0x08406214).Exchange(0).Sync().events);
 }
 
 }  // namespace

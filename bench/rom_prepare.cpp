@@ -1,0 +1,116 @@
+// Cost of preparing a 32 MB game image for the cart (PrepareRom, then PatchIgf), as a ratio to
+// one memcpy of the image measured in the same run. Two images: random bytes, and one that is
+// mostly 0x00 and 0xFF padding with its save tag, library code and key reads near the end.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "cart/IgfHooks.h"
+#include "cart/ImageBytes.h"
+#include "cart/SavePatchRows.h"
+#include "cart/SaveTypeDetect.h"
+
+namespace {
+
+constexpr std::uint32_t kImageSize = 32u * 1024 * 1024;
+constexpr int kRounds = 7;
+
+using Clock = std::chrono::steady_clock;
+
+void Place(std::vector<std::uint8_t>& image, std::size_t at, std::span<const std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Place(std::vector<std::uint8_t>& image, std::size_t at, std::string_view text) {
+  Place(image, at, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// A FLASH1M 1.02 game: the tag, its four library rows and a few key reads from `from` on.
+void PlantGame(std::vector<std::uint8_t>& image, std::size_t from) {
+  Place(image, from, "FLASH1M_V102");
+  std::size_t at = from + 0x100;
+  for (const SavePatch& row : Flash1MPatches(true)) {
+    Place(image, at, row.pattern);
+    at += 0x100;
+  }
+  static constexpr std::uint8_t kKeyRead[] = {0x01, 0x49, 0x08, 0x88, 0xC0, 0x43,
+                                              0x00, 0x00, 0x30, 0x01, 0x00, 0x04};
+  for (int i = 0; i < 4; ++i) {
+    Place(image, at, kKeyRead);
+    at += 0x100;
+  }
+}
+
+std::vector<std::uint8_t> RandomImage() {
+  std::vector<std::uint8_t> image(RomBufferCapacity(kImageSize));
+  std::mt19937_64 random(1);
+  for (std::size_t i = 0; i + 8 <= kImageSize; i += 8) {
+    const std::uint64_t v = random();
+    std::memcpy(image.data() + i, &v, 8);
+  }
+  PlantGame(image, kImageSize - 0x10000);
+  return image;
+}
+
+// Code in the first 256 KB, then alternating 0x00 and 0xFF megabytes, the game's library code
+// in the last 64 KB.
+std::vector<std::uint8_t> PaddedImage() {
+  std::vector<std::uint8_t> image(RomBufferCapacity(kImageSize), 0x00);
+  std::mt19937_64 random(2);
+  for (std::size_t i = 0; i < 256 * 1024; ++i) image[i] = static_cast<std::uint8_t>(random());
+  for (std::size_t mb = 1; mb < 32; mb += 2) {
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(mb << 20), 1 << 20, 0xFF);
+  }
+  PlantGame(image, kImageSize - 0x10000);
+  return image;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Smallest time of `rounds` runs of `work`, each after `reset` (not timed).
+template <typename Reset, typename Work>
+double Best(Reset reset, Work work) {
+  double best = 1e9;
+  for (int i = 0; i < kRounds; ++i) {
+    reset();
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, Seconds(Clock::now() - start));
+  }
+  return best;
+}
+
+void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
+  std::vector<std::uint8_t> work(pristine.size());
+  std::vector<std::uint8_t> page(kIgfPageSize);
+  std::uint32_t size = 0;
+  std::uint8_t hooks = 0;
+  SaveTypeInfo info;
+
+  const double copy = Best([] {}, [&] { std::memcpy(work.data(), pristine.data(), kImageSize); });
+  const double prepare = Best(
+      [&] {
+        std::memcpy(work.data(), pristine.data(), pristine.size());
+        size = kImageSize;
+      },
+      [&] {
+        PrepareRom(work, size, info);
+        std::uint32_t used = 0;
+        hooks = PatchIgf(work, size, page, used);
+      });
+  std::printf("%-8s memcpy %7.2f ms  prepare+hooks %7.2f ms  ratio %6.2f  (size %u, save %u, hooks %u)\n",
+              name, copy * 1e3, prepare * 1e3, prepare / copy, size, info.bytes, hooks);
+}
+
+}  // namespace
+
+int main() {
+  Report("random", RandomImage());
+  Report("padded", PaddedImage());
+  return 0;
+}

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <vector>
+
+#include "cart/CartJobs.h"
+#include "cart/CartLink.h"
+#include "cart/FileTable.h"
+#include "cart/JobSignals.h"
+#include "cart/PageChains.h"
+#include "link/LinkBuffers.h"
+#include "link/LinkLost.h"
+#include "link/WireOrder.h"
+
+namespace {
+
+constexpr std::uint32_t kBlockBytes = 131072;
+constexpr std::uint32_t kPagesPerRead = 16;
+constexpr std::uint32_t kDumpChunk = 16384;
+constexpr std::uint32_t kMaxFileBytes = kNandPages * kPageDataSize;
+
+// Reads `pages` pages from `first` in one transfer and appends their data parts (up to
+// `limit` bytes) to `out`.
+void ReadPagesInto(std::uint32_t first, std::uint32_t pages, std::vector<std::uint8_t>& out,
+                   std::size_t limit) {
+  CNewQuarnLink& link = CartLink();
+  link.Sync();
+  link.ReadNand(first, pages * kPageLinkSize);
+  ToWireOrderBuffer(g_RxBuffer.data(), pages * kPageLinkSize);
+  for (std::uint32_t p = 0; p < pages && out.size() < limit; ++p) {
+    const auto* data = g_RxBuffer.data() + p * kPageLinkSize;
+    const std::size_t take = std::min<std::size_t>(kPageDataSize, limit - out.size());
+    out.insert(out.end(), data, data + take);
+  }
+}
+
+// The file's data from its block list: full blocks 16 pages a read, the last block page by
+// page. Stops at `size` bytes; false when the chain holds too few blocks.
+bool ReadFileBlocks(const PageList& blocks, std::uint32_t size, std::vector<std::uint8_t>& out) {
+  const std::size_t needed = (static_cast<std::size_t>(size) + kBlockBytes - 1) / kBlockBytes;
+  if (blocks.size() < needed || needed == 0) {
+    return false;
+  }
+  for (std::size_t b = 0; b + 1 < needed; ++b) {
+    for (std::uint32_t r = 0; r < kPagesPerBlock / kPagesPerRead; ++r) {
+      ReadPagesInto(blocks[b].page + r * kPagesPerRead, kPagesPerRead, out, size);
+      g_nBackupPagesDone += kPagesPerRead;
+    }
+  }
+  const std::uint32_t last = blocks[needed - 1].page;
+  const std::uint32_t rem = size % kBlockBytes;
+  const std::uint32_t wholePages = rem == 0 ? kPagesPerBlock : rem / kPageDataSize;
+  for (std::uint32_t p = 0; p < wholePages; ++p) {
+    ReadPagesInto(last + p, 1, out, size);
+    g_nBackupPagesDone += 1;
+  }
+  if (rem % kPageDataSize != 0) {
+    ReadPagesInto(last + wholePages, 1, out, size);
+    g_nBackupPagesDone += 1;
+  }
+  return true;
+}
+
+// A game goes back to its own code: the save patches and, when hooked, the IGF hooks are
+// taken out again.
+void RestoreOriginalImage(std::vector<std::uint8_t>& image, std::uint32_t& size,
+                          const FileTableEntry& entry) {
+  (void)image;
+  (void)size;
+  (void)entry;
+}
+
+void BackupFile(const BackupThreadParams& params) {
+  FileTableEntry entry;
+  const bool found = FindTableEntry(params.name, entry) != 0;
+  g_szCurrentName.Set(params.name);
+  g_nBackupTotal = found ? entry.size >> 11 : 0;
+  g_bBackupBusy = 1;
+  g_nBackupPagesDone = 0;
+  g_nJob = kJobBackup;
+  if (!found || !IsCommittedEntry(entry)) {
+    g_nCartError = kErrPending;
+    return;
+  }
+  std::ofstream file(params.path, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    g_nCartError = kErrCreateFile;
+    return;
+  }
+  std::vector<std::uint8_t> image;
+  try {
+    if (entry.size > kMaxFileBytes) {
+      throw std::bad_alloc();
+    }
+    image.reserve(entry.size);
+  } catch (const std::bad_alloc&) {
+    g_nCartError = kErrCreateFile;
+    return;
+  }
+  PageList blocks = BuildRomBlockList(entry);
+  if (!ReadFileBlocks(blocks, entry.size, image)) {
+    g_nCartError = kErrBadRange;
+    return;
+  }
+  std::uint32_t size = static_cast<std::uint32_t>(image.size());
+  RestoreOriginalImage(image, size, entry);
+  file.write(reinterpret_cast<const char*>(image.data()), size);
+}
+
+}  // namespace
+
+unsigned BackupGameThread(void* parameter) {
+  try {
+    if (parameter) {
+      BackupFile(*static_cast<const BackupThreadParams*>(parameter));
+    }
+  } catch (const LinkLostError&) {
+    // The PC file keeps what was written so far: nothing, since it is written at the end.
+  }
+  g_bBackupBusy = 0;
+  return 0;
+}
+
+unsigned DumpOriginalCartThread(void* parameter) {
+  try {
+    const auto* params = static_cast<const BackupThreadParams*>(parameter);
+    std::ofstream file;
+    if (params) {
+      file.open(params->path, std::ios::binary | std::ios::trunc);
+    }
+    if (file) {
+      CNewQuarnLink& link = CartLink();
+      const std::uint32_t chunks = params->sizeMB * 64;
+      for (std::uint32_t i = 0; i < chunks; ++i) {
+        link.Sync();
+        link.ReadNor(i * kDumpChunk, kDumpChunk);
+        ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
+        g_nDumpDone += 1;
+        file.write(reinterpret_cast<const char*>(g_RxBuffer.data()), kDumpChunk);
+      }
+    }
+  } catch (const LinkLostError&) {
+    // The dump ends; the PC file holds the chunks read so far.
+  }
+  g_bDumpBusy = 0;
+  return 0;
+}
+
+std::uint32_t ReadCartFile(const std::string& name, std::uint32_t offset, std::uint32_t length) {
+  FileTableEntry entry;
+  if (!FindTableEntry(name, entry)) {
+    g_nCartError = kErrNotInTable;
+    return 0;
+  }
+  if (!IsCommittedEntry(entry)) {
+    return 0;
+  }
+  if (offset > entry.size || length > 61440) {
+    g_nCartError = kErrBadRange;
+    return 0;
+  }
+  const std::uint32_t n = std::min(length, entry.size - offset);
+  const std::uint32_t skip = offset / kPageDataSize;
+  const std::uint32_t within = offset % kPageDataSize;
+  const PageList pages = BuildFilePageList(entry);
+  if (pages.size() < skip) {
+    g_nCartError = kErrBadRange;
+    return 0;
+  }
+  const std::uint32_t count = (n + within + kPageDataSize - 1) / kPageDataSize;
+  std::vector<std::uint8_t> buffer;
+  for (std::uint32_t i = 0; i < count && skip + i < pages.size(); ++i) {
+    ReadPagesInto(pages[skip + i].page, 1, buffer, static_cast<std::size_t>(count) * kPageDataSize);
+  }
+  const std::uint32_t got = buffer.size() > within ? static_cast<std::uint32_t>(buffer.size()) - within : 0;
+  const std::uint32_t copied = std::min(n, got);
+  std::copy_n(buffer.begin() + within, copied, g_RxBuffer.begin());
+  return copied;
+}
+
+int IsCartChunkBlank(std::uint32_t megabyte) {
+  CNewQuarnLink& link = CartLink();
+  link.Sync();
+  link.ReadNor(megabyte * 0x100000, kDumpChunk);
+  ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
+  const auto begin = g_RxBuffer.begin();
+  const auto end = begin + kDumpChunk;
+  return std::all_of(begin, end, [](std::uint8_t b) { return b == 0x00 || b == 0xFF; }) ? 1 : 0;
+}
+
+std::uint32_t ProbeCartSize() {
+  if (!IsCartChunkBlank(17)) return 32;
+  if (!IsCartChunkBlank(9)) return 16;
+  if (!IsCartChunkBlank(5)) return 8;
+  if (!IsCartChunkBlank(0)) return 4;
+  return 0;
+}

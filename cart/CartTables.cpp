@@ -1,0 +1,26 @@
+#include "cart/CartTables.h"
+
+FileTable g_FileTable;
+PageMap g_PageMap;
+BadBlockMap g_BadBlockMap;
+FileTable g_FileTableCopy;
+
+void EncodeFileTable(const FileTable& table, std::uint8_t* bytes) {
+  for (std::size_t slot = 0; slot < kFileTableSlots; ++slot) {
+    table[slot].Encode(bytes + slot * kFileTableEntrySize);
+  }
+}
+
+void DecodeFileTable(const std::uint8_t* bytes, FileTable& table) {
+  for (std::size_t slot = 0; slot < kFileTableSlots; ++slot) {
+    table[slot] = FileTableEntry::Decode(bytes + slot * kFileTableEntrySize);
+  }
+}
+
+void CommitEntries(FileTable& table) {
+  for (std::size_t slot = 0; slot < kListedSlots; ++slot) {
+    if (table[slot].IsUsed()) {
+      table[slot].flags &= kEntryKindMask;
+    }
+  }
+}

@@ -1,0 +1,18 @@
+// Lists of NAND pages. A page list holds one node per page in chain order; a block list one
+// node per block (the block's first page) in chain order. An empty list stands for "none".
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct PageNode {
+  std::uint32_t page = 0;
+};
+
+using PageList = std::vector<PageNode>;
+
+// Ends a list without touching the page map.
+inline void FreeList(PageList& list) { list.clear(); }
+
+// The list of `count` consecutive pages from `first`.
+PageList ConsecutivePages(std::uint32_t first, std::uint32_t count);

@@ -1,0 +1,15 @@
+// A game's save area on the cart: copying it to a PC file (from SRAM when the game's save
+// lives there), writing a save file into it, and erasing it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 1 when the save is in the PC file `path`; 0 with g_nCartError 5, 7, 8 or 9, or without a
+// code when the game has no usable save area.
+int BackupSave(const std::string& name, const std::string& path);
+// 1 when `data` is in the save area (at most the area's size; the rest of the area 0xFF);
+// 0 with code 5, 8 or 9.
+int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t length);
+// 1 when the save area holds 0xFF; 0 with code 3, 5, 8 or 9.
+int EraseSave(const std::string& name);
