@@ -86,7 +86,10 @@ void HookGame(std::vector<std::uint8_t>& image, std::uint32_t size, FileTableEnt
     e.igfMask1 = 0x0302;
     e.igfMask2 = 0x0301;
     e.igfState = 1;
-    e.igfDesc = (static_cast<std::uint32_t>(hooks) << 28) | kIgfFirstPageBytes;
+    // The entry keeps the hook count in four bits; sixteen hooks are kept as fifteen
+    // rather than wrapping to "none" (the IGF page holds the true count).
+    const std::uint32_t storedHooks = std::min<std::uint32_t>(hooks, 15);
+    e.igfDesc = (storedHooks << 28) | kIgfFirstPageBytes;
   } else {
     RemoveIgfRecord(name);
     e.igfPage = 0;

@@ -117,6 +117,15 @@ TEST_F(AddTest, IgfOnHooksAKeyReadIntoARecord) {
   EXPECT_EQ(FindIgfRecord("PLAIN"), nullptr);
 }
 
+TEST_F(AddTest, SixteenHooksKeepTheLargestCountTheEntryCanHold) {
+  g_bIgf = 1;
+  ASSERT_EQ(AddFileToCart(MakeFile("many.gba", MakeGame({"MANY", 64 * 1024, 7, false, true, 19}))), 1);
+  const FileTableEntry& e = g_FileTable[0];
+  EXPECT_EQ(e.igfState, 1);
+  // Sixteen hooks do not fit the entry's four bits; they must not wrap to "none".
+  EXPECT_EQ(e.igfDesc, (15u << 28) | 2048u);
+}
+
 TEST_F(AddTest, ErrorCodesAndUndo) {
   const std::string other = MakeFile("TAKEN.bin", Pattern(100, 7));
   ASSERT_EQ(AddFileToCart(other), 1);
