@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <fstream>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "cart/CartJobs.h"
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
+#include "cart/IgfRecords.h"
 #include "cart/PageChains.h"
+#include "cart/RomUnpatch.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkLost.h"
 #include "link/WireOrder.h"
@@ -65,9 +68,17 @@ bool ReadFileBlocks(const PageList& blocks, std::uint32_t size, std::vector<std:
 // taken out again.
 void RestoreOriginalImage(std::vector<std::uint8_t>& image, std::uint32_t& size,
                           const FileTableEntry& entry) {
-  (void)image;
-  (void)size;
-  (void)entry;
+  if (entry.flags != 0) {
+    return;
+  }
+  std::vector<std::uint8_t> igfPage;
+  if (entry.igfState == 1) {
+    igfPage.resize(kIgfFirstPageBytes);
+    if (ReadPageChain(entry.igfPage, igfPage.data(), kIgfFirstPageBytes) != kIgfFirstPageBytes) {
+      igfPage.clear();  // no IgfPage to undo the hooks from: the save patches still go
+    }
+  }
+  UnpatchRom(std::span(image.data(), image.size()), size, igfPage);
 }
 
 void BackupFile(const BackupThreadParams& params) {

@@ -31,6 +31,7 @@ TEST(JobSignals, AddMessages) {
 TEST(JobSignals, CurrentNameIsNeverSeenHalfWritten) {
   const std::string a(200, 'a');
   const std::string b(30, 'b');
+  g_szCurrentName.Clear();
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 0; i < 20000; ++i) g_szCurrentName.Set(i % 2 ? a : b);
