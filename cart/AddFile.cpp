@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "cart/AddImage.h"
 #include "cart/FileTable.h"
 #include "cart/IgfHooks.h"
 #include "cart/IgfRecords.h"
@@ -99,46 +100,17 @@ void HookGame(std::vector<std::uint8_t>& image, std::uint32_t size, FileTableEnt
 
 }  // namespace
 
-int AddFileToCart(const std::string& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) {
-    return Fail(kErrOpenFile);
-  }
-  std::string title = FileTitleOf(path);
-  CutAtFirstDot(title);
-  if (IsNameInTable(title)) {
-    return Fail(kErrNameInCart);
-  }
-  const std::streamoff fileLength = file.tellg();
-  if (fileLength <= 0) {
-    return Fail(fileLength == 0 ? kErrEmptyFile : kErrOpenFile);
-  }
-  const std::uint32_t slotOffset = FindFreeTableSlot();
-  if (slotOffset == kTableBytes) {
-    return Fail(kErrTableFull);
-  }
-  Reservation held;
-  held.slot = slotOffset / kFileTableEntrySize;
-  g_FileTable[held.slot] = FileTableEntry();
-  if (static_cast<std::uint64_t>(fileLength) > kNandBytes) {
-    return Fail(kErrNoSpace);  // more than the whole NAND: never read into memory
-  }
-  const auto length = static_cast<std::uint32_t>(fileLength);
-  const std::string ext = GetExtension(path);
-  const bool game = ext == "gba";
+std::size_t GameImageBufferSize(std::uint32_t length) {
+  return (static_cast<std::size_t>(length) + 255) / 256 * 256 + kSavePatchRoom;
+}
 
+int AddImageToSlot(std::size_t slot, std::vector<std::uint8_t>& image, std::uint32_t length,
+                   bool game, const std::string& title, const std::string& ext) {
+  Reservation held;
+  held.slot = slot;
   FileTableEntry e;
-  std::vector<std::uint8_t> image;
   std::uint32_t size = length;
   std::string romTitle;
-  try {
-    image.assign(game ? (length + 255) / 256 * 256 + kSavePatchRoom : length, 0);
-  } catch (const std::bad_alloc&) {
-    return Fail(kErrNoMemory);
-  }
-  if (!ReadWhole(file, image, length)) {
-    return Fail(kErrOpenFile);
-  }
   if (game) {
     romTitle = RomTitle(image, title);
     if (IsNameInTable(romTitle)) {
@@ -200,4 +172,43 @@ int AddFileToCart(const std::string& path) {
   }
   g_nPendingBytes += size;
   return 1;
+}
+
+int AddFileToCart(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) {
+    return Fail(kErrOpenFile);
+  }
+  std::string title = FileTitleOf(path);
+  CutAtFirstDot(title);
+  if (IsNameInTable(title)) {
+    return Fail(kErrNameInCart);
+  }
+  const std::streamoff fileLength = file.tellg();
+  if (fileLength <= 0) {
+    return Fail(fileLength == 0 ? kErrEmptyFile : kErrOpenFile);
+  }
+  const std::uint32_t slotOffset = FindFreeTableSlot();
+  if (slotOffset == kTableBytes) {
+    return Fail(kErrTableFull);
+  }
+  const std::size_t slot = slotOffset / kFileTableEntrySize;
+  g_FileTable[slot] = FileTableEntry();
+  if (static_cast<std::uint64_t>(fileLength) > kNandBytes) {
+    return Fail(kErrNoSpace);  // more than the whole NAND: never read into memory
+  }
+  const auto length = static_cast<std::uint32_t>(fileLength);
+  const std::string ext = GetExtension(path);
+  const bool game = ext == "gba";
+
+  std::vector<std::uint8_t> image;
+  try {
+    image.assign(game ? GameImageBufferSize(length) : length, 0);
+  } catch (const std::bad_alloc&) {
+    return Fail(kErrNoMemory);
+  }
+  if (!ReadWhole(file, image, length)) {
+    return Fail(kErrOpenFile);
+  }
+  return AddImageToSlot(slot, image, length, game, title, ext);
 }
