@@ -13,6 +13,12 @@
 namespace quarn::d2xx {
 namespace {
 
+// Vendor requests to the device (host to device, and device to host), as plain numbers:
+// the library's own macros mix two enumeration types.
+constexpr std::uint8_t kVendorOutRequest = 0x40;
+constexpr std::uint8_t kVendorInRequest = 0xC0;
+
+
 using Clock = std::chrono::steady_clock;
 
 // Control requests of the monitor's queue status; short, as the chip answers at once.
@@ -112,7 +118,7 @@ FT_STATUS FtdiDevice::SetDivisor(USHORT divisor) {
   std::lock_guard lock(m_io);
   const DivisorRequest request = EncodeDivisorRequest(divisor, m_indexNamesPort,
                                                       static_cast<std::uint8_t>(m_port));
-  const int rc = libusb_control_transfer(m_usb, FTDI_DEVICE_OUT_REQTYPE, kSetBaudRateRequest,
+  const int rc = libusb_control_transfer(m_usb, kVendorOutRequest, kSetBaudRateRequest,
                                          request.value, request.index, nullptr, 0,
                                          static_cast<unsigned>(ClampToInt(m_writeTimeoutMs)));
   return rc < 0 ? FT_IO_ERROR : FT_OK;
@@ -156,7 +162,7 @@ FT_STATUS FtdiDevice::SetFlowControl(USHORT mode, UCHAR xon, UCHAR xoff) {
 
 FT_STATUS FtdiDevice::GetQueueStatus(DWORD* rxCount) {
   std::array<unsigned char, 2> status{};
-  const int rc = libusb_control_transfer(m_usb, FTDI_DEVICE_IN_REQTYPE, kPollModemStatusRequest, 0,
+  const int rc = libusb_control_transfer(m_usb, kVendorInRequest, kPollModemStatusRequest, 0,
                                          m_port, status.data(), status.size(), kStatusTimeoutMs);
   if (rc != static_cast<int>(status.size())) {
     return FT_IO_ERROR;

@@ -14,7 +14,6 @@ namespace rarenc {
 namespace {
 
 constexpr std::uint32_t kMaxDistance = 0xFFF00;
-constexpr std::uint32_t kLzTableSize = 374;
 
 // Length and distance codes as the format defines them.
 struct Codes {
