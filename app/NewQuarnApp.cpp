@@ -11,6 +11,8 @@
 
 #include "app/DefaultDirFile.h"
 #include "cart/CartFolders.h"
+#include "cart/RarGames.h"
+#include "cart/RestoreFile.h"
 #include "link/OptionFlags.h"
 #include "link/UserMessages.h"
 
@@ -45,6 +47,7 @@ CNewQuarnApp::CNewQuarnApp(StartupEnvironment environment)
 }
 
 CNewQuarnApp::~CNewQuarnApp() {
+  SetRestoreMarkerHandler(nullptr);
   if (g_pApp == this) {
     g_pApp = nullptr;
   }
@@ -57,6 +60,7 @@ bool CNewQuarnApp::InitInstance() {
   // OLE and the automation server have no counterpart here: the /Embedding and
   // /Automation switches start the program as any other start does.
   LoadOptionFlags();
+  LoadEngineSettings();
   if (!TakeSingleInstanceLock()) {
     ShowMessageBox("Program is already running!");
     return false;
@@ -84,6 +88,14 @@ void CNewQuarnApp::LoadOptionFlags() {
   g_bIgf = static_cast<std::uint8_t>(IsIgfOptionSet());
   g_nSpeedMode = static_cast<std::uint8_t>(IsCompatibilityMode());
   g_bAutoBackupSave = static_cast<std::uint8_t>(IsAutoBackupSaveSet());
+}
+
+void CNewQuarnApp::LoadEngineSettings() {
+  // The password of the route that takes games out of RAR archives in memory is a
+  // setting, never a text of the program.
+  SetGbaArchivePassword(m_options.Text(QStringLiteral("GbaArchivePassword")).toStdString());
+  // Update All marks the restore file it wrote in the option store.
+  SetRestoreMarkerHandler([this] { SetRestorePending(); });
 }
 
 bool CNewQuarnApp::TakeSingleInstanceLock() {

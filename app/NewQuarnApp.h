@@ -60,6 +60,7 @@ class CNewQuarnApp : public CNewQuarnLink {
 
  private:
   void LoadOptionFlags();
+  void LoadEngineSettings();
   bool TakeSingleInstanceLock();
   void CreateMainWindow();
   void SetProgramFolder();

@@ -61,6 +61,11 @@ bool COptionStore::IsSet(OptionValue value) const {
   return settings.status() == QSettings::NoError && settings.contains(SettingsKey(value));
 }
 
+QString COptionStore::Text(const QString& key) const {
+  QSettings settings(m_location.settingsFile, QSettings::IniFormat);
+  return settings.value(key).toString();
+}
+
 bool COptionStore::Set(OptionValue value) {
   return value == OptionValue::RunAtStartup ? WriteAutostartEntry() : SetSetting(SettingsKey(value));
 }

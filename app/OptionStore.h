@@ -36,6 +36,8 @@ class COptionStore {
 
   // True when the value is present, whatever it holds.
   bool IsSet(OptionValue value) const;
+  // The text of a plain setting; empty when it is absent.
+  QString Text(const QString& key) const;
   // True when the value is stored; on failure the store is as it was.
   bool Set(OptionValue value);
   // True when the value is gone afterwards (also when it was never there); on failure the

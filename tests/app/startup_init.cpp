@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "StartupFixture.h"
+#include "cart/RarGames.h"
+#include "cart/RestoreFile.h"
 
 namespace {
 
@@ -75,6 +77,25 @@ class StartupInitTest : public QObject {
     QCOMPARE(g_bAutoBackupSave.load(), 1);
     QCOMPARE(g_bIgf.load(), 0);
     QCOMPARE(g_bRunAtStartup.load(), 0);
+  }
+
+  void engineSettingsAreTakenAtStart() {
+    StartupFixture fx;
+    QDir().mkpath(fx.root.filePath("config"));
+    QFile conf(fx.root.filePath("config/NewQuarn.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[General]\nGbaArchivePassword=k3y-8chr\n");
+    conf.close();
+    fx.WriteDirIni("/games");
+    auto app = fx.MakeApp();
+    QVERIFY(app->InitInstance());
+    QCOMPARE(QString::fromStdString(GbaArchivePassword()), QStringLiteral("k3y-8chr"));
+    // The engine's restore marker lands in the option store.
+    QCOMPARE(app->IsRestorePending(), 0);
+    SetRestorePending();
+    QCOMPARE(app->IsRestorePending(), 1);
+    app.reset();
+    SetGbaArchivePassword("");
   }
 
   void secondInstanceIsRefusedBeforeLoadingLibraries() {
