@@ -9,10 +9,6 @@
 namespace {
 
 using imageprep::Fits;
-using imageprep::Get16;
-using imageprep::Get32;
-using imageprep::Put16;
-using imageprep::Put32;
 
 constexpr std::uint32_t kKeyInput = 0x04000130;
 constexpr std::uint32_t kMaxDistance = 4096;
@@ -28,7 +24,7 @@ std::size_t NextKeyLiteral(std::span<const std::uint8_t> image, std::size_t from
       break;
     }
     const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data);
-    if (at % 4 == 0 && Get32(data + at) == kKeyInput) {
+    if (at % 4 == 0 && LoadLe32(data + at) == kKeyInput) {
       return at;
     }
     from = (at + 4) & ~std::size_t{3};
@@ -38,11 +34,11 @@ std::size_t NextKeyLiteral(std::span<const std::uint8_t> image, std::size_t from
 
 // The key read that loads the literal at `literal` from `d` bytes before it, if any.
 bool MatchRead(const std::uint8_t* data, std::size_t literal, std::uint32_t d, KeyRead& out) {
-  const std::uint16_t h = Get16(data + literal - d);
+  const std::uint16_t h = LoadLe16(data + literal - d);
   if ((h & 0xFFC0) != 0x8800) {
     return false;
   }
-  const std::uint16_t p = Get16(data + literal - d - 2);
+  const std::uint16_t p = LoadLe16(data + literal - d - 2);
   if ((p & 0xF800) != 0x4800) {
     return false;
   }
@@ -83,14 +79,14 @@ void PlaceHook(std::span<std::uint8_t> image, std::span<std::uint8_t, kIgfPageSi
 
   IgfUndoRecord record;
   record.readOffset = read.readOffset;
-  record.oldHalfword = Get16(image.data() + read.readOffset);
+  record.oldHalfword = LoadLe16(image.data() + read.readOffset);
   record.literalOffset = read.literalOffset;
-  record.oldLiteral = Get32(image.data() + read.literalOffset);
+  record.oldLiteral = LoadLe32(image.data() + read.literalOffset);
   EncodeIgfUndoRecord(record, page.subspan(IgfUndoRecordOffset(index)).first<kIgfUndoRecordSize>());
 
   // The game's own load now fetches the block's Thumb address, and "bx Rn" jumps there.
-  Put32(image.data() + read.literalOffset, kIgfAreaAddress + static_cast<std::uint32_t>(blockAt) + 1);
-  Put16(image.data() + read.readOffset, static_cast<std::uint16_t>(0x4700 | (read.rn << 3)));
+  StoreLe32(image.data() + read.literalOffset, kIgfAreaAddress + static_cast<std::uint32_t>(blockAt) + 1);
+  StoreLe16(image.data() + read.readOffset, static_cast<std::uint16_t>(0x4700 | (read.rn << 3)));
 }
 
 }  // namespace
@@ -157,8 +153,8 @@ bool UndoIgfHooks(std::span<std::uint8_t> image, std::uint32_t size,
     }
   }
   for (std::uint32_t j = 0; j < count; ++j) {
-    Put32(image.data() + records[j].literalOffset, records[j].oldLiteral);
-    Put16(image.data() + records[j].readOffset, records[j].oldHalfword);
+    StoreLe32(image.data() + records[j].literalOffset, records[j].oldLiteral);
+    StoreLe16(image.data() + records[j].readOffset, records[j].oldHalfword);
   }
   return true;
 }

@@ -7,11 +7,7 @@
 
 namespace {
 
-using imageprep::Get16;
-using imageprep::Get32;
 using imageprep::Hex;
-using imageprep::Put16;
-using imageprep::Put32;
 
 constexpr auto kStub = Hex<kIgfStubSize>(
     // piece 1, offset 0: copy itself to 0x02000000, clear 0x03007FFA, soft reset
@@ -52,61 +48,61 @@ void EncodeIgfHookBlock(const IgfHookBlock& block, std::span<std::uint8_t, kIgfH
   std::uint8_t* b = out.data();
   const std::uint8_t rd = block.rd & 7;
   const std::uint8_t s = block.s & 7;
-  Put16(b + 14, BranchHalfword(kBranchToPiece2, block.index));
+  StoreLe16(b + 14, BranchHalfword(kBranchToPiece2, block.index));
   b[44] = block.cheatCount;
-  Put16(b + 50, BranchHalfword(kBranchToPiece3, block.index));
+  StoreLe16(b + 50, BranchHalfword(kBranchToPiece3, block.index));
   b[54] = static_cast<std::uint8_t>(1u << rd);
   b[56] = static_cast<std::uint8_t>(0x86 | (rd << 3));
   b[59] = static_cast<std::uint8_t>(0x48 | rd);
   b[60] = static_cast<std::uint8_t>(rd | (rd << 3));
   b[63] = static_cast<std::uint8_t>(0x48 | s);
   b[64] = static_cast<std::uint8_t>(s << 3);
-  Put16(b + 72, block.masks.reset);
-  Put16(b + 80, block.masks.igf1);
-  Put16(b + 84, block.masks.igf2);
-  Put32(b + 88, block.cheatTable);
-  Put32(b + 92, block.returnAddress);
+  StoreLe16(b + 72, block.masks.reset);
+  StoreLe16(b + 80, block.masks.igf1);
+  StoreLe16(b + 84, block.masks.igf2);
+  StoreLe32(b + 88, block.cheatTable);
+  StoreLe32(b + 92, block.returnAddress);
 }
 
 IgfHookBlock DecodeIgfHookBlock(std::span<const std::uint8_t, kIgfHookBlockSize> in) {
   const std::uint8_t* b = in.data();
   IgfHookBlock block;
-  const int back = Get16(b + 14) & 0x3FF;
+  const int back = LoadLe16(b + 14) & 0x3FF;
   block.index = back <= kBranchToPiece2
                     ? static_cast<std::uint8_t>((kBranchToPiece2 - back) / kBranchStep)
                     : 0;
   block.cheatCount = b[44];
   block.rd = b[59] & 7;
   block.s = b[63] & 7;
-  block.masks.reset = Get16(b + 72);
-  block.masks.igf1 = Get16(b + 80);
-  block.masks.igf2 = Get16(b + 84);
-  block.cheatTable = Get32(b + 88);
-  block.returnAddress = Get32(b + 92);
+  block.masks.reset = LoadLe16(b + 72);
+  block.masks.igf1 = LoadLe16(b + 80);
+  block.masks.igf2 = LoadLe16(b + 84);
+  block.cheatTable = LoadLe32(b + 88);
+  block.returnAddress = LoadLe32(b + 92);
   return block;
 }
 
 void EncodeIgfUndoRecord(const IgfUndoRecord& record,
                          std::span<std::uint8_t, kIgfUndoRecordSize> out) {
-  Put32(out.data(), record.readOffset);
-  Put16(out.data() + 4, record.oldHalfword);
-  Put32(out.data() + 6, record.literalOffset);
-  Put32(out.data() + 10, record.oldLiteral);
+  StoreLe32(out.data(), record.readOffset);
+  StoreLe16(out.data() + 4, record.oldHalfword);
+  StoreLe32(out.data() + 6, record.literalOffset);
+  StoreLe32(out.data() + 10, record.oldLiteral);
 }
 
 IgfUndoRecord DecodeIgfUndoRecord(std::span<const std::uint8_t, kIgfUndoRecordSize> in) {
   IgfUndoRecord record;
-  record.readOffset = Get32(in.data());
-  record.oldHalfword = Get16(in.data() + 4);
-  record.literalOffset = Get32(in.data() + 6);
-  record.oldLiteral = Get32(in.data() + 10);
+  record.readOffset = LoadLe32(in.data());
+  record.oldHalfword = LoadLe16(in.data() + 4);
+  record.literalOffset = LoadLe32(in.data() + 6);
+  record.oldLiteral = LoadLe32(in.data() + 10);
   return record;
 }
 
 std::uint32_t ReadIgfRecordCount(std::span<const std::uint8_t, kIgfPageSize> page) {
-  return Get32(page.data() + kIgfRecordCountOffset);
+  return LoadLe32(page.data() + kIgfRecordCountOffset);
 }
 
 void WriteIgfRecordCount(std::span<std::uint8_t, kIgfPageSize> page, std::uint32_t count) {
-  Put32(page.data() + kIgfRecordCountOffset, count);
+  StoreLe32(page.data() + kIgfRecordCountOffset, count);
 }

@@ -34,12 +34,12 @@ bool FixRomEntryBranch(std::span<std::uint8_t> image, std::uint32_t& target) {
   if (image.size() < 4) {
     return false;
   }
-  const std::uint32_t word = imageprep::Get32(image.data());
+  const std::uint32_t word = LoadLe32(image.data());
   const std::uint32_t offset = (word & 0x00FFFFFF) * 4 + 8;
   if (offset <= kFarTarget) {
     return false;
   }
-  imageprep::Put32(image.data(), kBranchBehindHeader);
+  StoreLe32(image.data(), kBranchBehindHeader);
   target = offset;
   return true;
 }

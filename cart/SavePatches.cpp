@@ -10,7 +10,6 @@
 namespace {
 
 using imageprep::Fits;
-using imageprep::Put32;
 
 constexpr std::size_t kMaxRows = 8;
 constexpr std::uint32_t kGbaRomBase = 0x08000000;
@@ -93,9 +92,9 @@ bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size) {
   std::fill(image.begin() + size, image.begin() + static_cast<std::ptrdiff_t>(routineAt), 0xFF);
   Write(image, routineAt, Eeprom11xRoutine());
   // The routine returns into the library 32 bytes behind the site, in Thumb state.
-  Put32(image.data() + routineAt + 184, kGbaRomBase + static_cast<std::uint32_t>(*site) + 0x21);
+  StoreLe32(image.data() + routineAt + 184, kGbaRomBase + static_cast<std::uint32_t>(*site) + 0x21);
   Write(image, *site, siteRow.replacement);
-  Put32(image.data() + *site + 4, kGbaRomBase + static_cast<std::uint32_t>(routineAt) + 1);
+  StoreLe32(image.data() + *site + 4, kGbaRomBase + static_cast<std::uint32_t>(routineAt) + 1);
   size = static_cast<std::uint32_t>(newSize);
   return true;
 }

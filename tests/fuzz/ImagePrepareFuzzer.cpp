@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   std::uint32_t used = 0;
   const std::uint8_t hooks = PatchIgf(buffer, size, {page.get(), kIgfPageSize}, used);
   Check(hooks <= kIgfMaxHooks && used == (hooks ? IgfHookBlockOffset(hooks) : 0));
-  Check(imageprep::Get32(page.get() + kIgfRecordCountOffset) == hooks);
+  Check(LoadLe32(page.get() + kIgfRecordCountOffset) == hooks);
 
   const std::uint32_t before = size;
   UnpatchRom(buffer, size, {page.get(), kIgfPageSize});

@@ -13,9 +13,9 @@ constexpr std::uint32_t kSize = 0x10000;
 
 // ldr Rn,[pc,#imm]; ldrh Rd,[Rn,#0]; `next`; 2 filler bytes; then the literal 0x04000130.
 void PutRead(Image& image, std::size_t at, int rn, int rd, std::uint16_t next) {
-  imageprep::Put16(image.buffer.data() + at, static_cast<std::uint16_t>(0x4800 | rn << 8 | 1));
-  imageprep::Put16(image.buffer.data() + at + 2, static_cast<std::uint16_t>(0x8800 | rn << 3 | rd));
-  imageprep::Put16(image.buffer.data() + at + 4, next);
+  StoreLe16(image.buffer.data() + at, static_cast<std::uint16_t>(0x4800 | rn << 8 | 1));
+  StoreLe16(image.buffer.data() + at + 2, static_cast<std::uint16_t>(0x8800 | rn << 3 | rd));
+  StoreLe16(image.buffer.data() + at + 4, next);
   image.PutHex(at + 6, "00 00 30 01 00 04");
 }
 
@@ -61,9 +61,9 @@ TEST(FindKeyRead, RejectsNonSites) {
   };
   for (const Case& c : cases) {
     Image image(kSize);
-    imageprep::Put16(image.buffer.data() + 0x400, c.first);
-    imageprep::Put16(image.buffer.data() + 0x402, c.second);
-    imageprep::Put16(image.buffer.data() + 0x404, c.third);
+    StoreLe16(image.buffer.data() + 0x400, c.first);
+    StoreLe16(image.buffer.data() + 0x402, c.second);
+    StoreLe16(image.buffer.data() + 0x404, c.third);
     image.PutHex(0x406, "00 00 30 01 00 04");
     KeyRead read;
     EXPECT_FALSE(FindKeyRead(image.buffer, 0, read)) << c.name;
@@ -98,23 +98,23 @@ TEST(PatchIgf, RewritesTheReadAndFillsThePage) {
   EXPECT_EQ(image.Half(0x402), 0x4708);                 // bx r1
   EXPECT_EQ(image.Word(0x408), 0x09F00000u + 220 + 1);  // the hook block's Thumb address
   const std::uint8_t* block = page.data() + 220;
-  EXPECT_EQ(imageprep::Get16(block + 14), 0xFFA2);
-  EXPECT_EQ(imageprep::Get16(block + 50), 0xFFAE);
+  EXPECT_EQ(LoadLe16(block + 14), 0xFFA2);
+  EXPECT_EQ(LoadLe16(block + 50), 0xFFAE);
   EXPECT_EQ(block[54], 0x01);  // pop {r0}
   EXPECT_EQ(block[56], 0x86);
   EXPECT_EQ(block[59], 0x48);
   EXPECT_EQ(block[60], 0x00);
   EXPECT_EQ(block[63], 0x49);  // S = r1
   EXPECT_EQ(block[64], 0x08);
-  EXPECT_EQ(imageprep::Get32(block + 72), 0x0103u);
-  EXPECT_EQ(imageprep::Get32(block + 80), 0x0304u);
-  EXPECT_EQ(imageprep::Get32(block + 84), 0x0308u);
-  EXPECT_EQ(imageprep::Get32(block + 88), 0x09F00800u);
-  EXPECT_EQ(imageprep::Get32(block + 92), 0x08000405u);
+  EXPECT_EQ(LoadLe32(block + 72), 0x0103u);
+  EXPECT_EQ(LoadLe32(block + 80), 0x0304u);
+  EXPECT_EQ(LoadLe32(block + 84), 0x0308u);
+  EXPECT_EQ(LoadLe32(block + 88), 0x09F00800u);
+  EXPECT_EQ(LoadLe32(block + 92), 0x08000405u);
   // Undo record 0 at 2030 and the count.
   EXPECT_EQ(std::vector<std::uint8_t>(page.begin() + 2030, page.begin() + 2044),
             Hex("02 04 00 00 08 88 08 04 00 00 30 01 00 04"));
-  EXPECT_EQ(imageprep::Get32(page.data() + 2044), 1u);
+  EXPECT_EQ(LoadLe32(page.data() + 2044), 1u);
   // The stub pieces start the page; untouched bytes keep the caller's fill.
   EXPECT_EQ(std::vector<std::uint8_t>(page.begin(), page.begin() + 4), Hex("78 46 07 49"));
   EXPECT_EQ(std::vector<std::uint8_t>(page.begin() + 48, page.begin() + 52), Hex("78 46 0A 49"));
@@ -132,7 +132,7 @@ TEST(PatchIgf, NoKeyReadLeavesImageAndPageAlone) {
   EXPECT_EQ(PatchIgf(image.span(), kSize, page, used), 0);
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(image.buffer, before);
-  EXPECT_EQ(imageprep::Get32(page.data() + 2044), 0u);
+  EXPECT_EQ(LoadLe32(page.data() + 2044), 0u);
   EXPECT_EQ(std::count(page.begin(), page.begin() + 2044, 0xAB), 2044);
 }
 
@@ -147,8 +147,8 @@ TEST(PatchIgf, TwentyReadsGiveSixteenHooksThatNeverMeetTheRecords) {
   EXPECT_LE(used, IgfUndoRecordOffset(15));
   EXPECT_EQ(IgfUndoRecordOffset(15), 1820u);
   const std::uint8_t* last = page.data() + 1660;
-  EXPECT_EQ(imageprep::Get16(last + 14), 0xFCD2);
-  EXPECT_EQ(imageprep::Get16(last + 50), 0xFCDE);
+  EXPECT_EQ(LoadLe16(last + 14), 0xFCD2);
+  EXPECT_EQ(LoadLe16(last + 50), 0xFCDE);
   EXPECT_EQ(image.Word(0x400 + 0x100 * 15 + 8), 0x09F00000u + 1660 + 1);
   EXPECT_EQ(image.Word(0x400 + 0x100 * 16 + 8), 0x04000130u);  // the 17th stays
   ASSERT_TRUE(UndoIgfHooks(image.span(), kSize, page));
@@ -201,15 +201,15 @@ TEST(UndoIgfHooks, RefusesHostilePagesWithoutWriting) {
   const auto hooked = image.buffer;
 
   auto tooMany = page;
-  imageprep::Put32(tooMany.data() + 2044, 17);
+  StoreLe32(tooMany.data() + 2044, 17);
   EXPECT_FALSE(UndoIgfHooks(image.span(), kSize, tooMany));
 
   auto outside = page;  // second record's literal offset just past the image
-  imageprep::Put32(outside.data() + IgfUndoRecordOffset(1) + 6, kSize - 3);
+  StoreLe32(outside.data() + IgfUndoRecordOffset(1) + 6, kSize - 3);
   EXPECT_FALSE(UndoIgfHooks(image.span(), kSize, outside));
 
   auto readOutside = page;
-  imageprep::Put32(readOutside.data() + IgfUndoRecordOffset(0), 0xFFFFFFFF);
+  StoreLe32(readOutside.data() + IgfUndoRecordOffset(0), 0xFFFFFFFF);
   EXPECT_FALSE(UndoIgfHooks(image.span(), kSize, readOutside));
 
   EXPECT_FALSE(UndoIgfHooks(image.span(), kSize, std::span<const std::uint8_t>(page).first(2047)));

@@ -25,17 +25,17 @@ TEST(FixHeaderChecksum, StoresTheComplement) {
 
 TEST(FixRomEntryBranch, RedirectsFarEntryBehindTheHeader) {
   std::vector<std::uint8_t> image(0xC0, 0);
-  imageprep::Put32(image.data(), 0xEA002000);  // target 0x8008
+  StoreLe32(image.data(), 0xEA002000);  // target 0x8008
   std::uint32_t target = 0;
   EXPECT_TRUE(FixRomEntryBranch(image, target));
   EXPECT_EQ(target, 0x8008u);
-  EXPECT_EQ(imageprep::Get32(image.data()), 0xEA00002Eu);
+  EXPECT_EQ(LoadLe32(image.data()), 0xEA00002Eu);
 
-  imageprep::Put32(image.data(), 0xEA001FFE);  // target exactly 32768: kept
+  StoreLe32(image.data(), 0xEA001FFE);  // target exactly 32768: kept
   target = 7;
   EXPECT_FALSE(FixRomEntryBranch(image, target));
   EXPECT_EQ(target, 7u);
-  EXPECT_EQ(imageprep::Get32(image.data()), 0xEA001FFEu);
+  EXPECT_EQ(LoadLe32(image.data()), 0xEA001FFEu);
   std::vector<std::uint8_t> tiny(3, 0xFF);
   EXPECT_FALSE(FixRomEntryBranch(tiny, target));
 }

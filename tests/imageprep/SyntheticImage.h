@@ -59,8 +59,8 @@ struct Image {
     return {buffer.begin() + static_cast<std::ptrdiff_t>(at),
             buffer.begin() + static_cast<std::ptrdiff_t>(at + length)};
   }
-  std::uint32_t Word(std::size_t at) const { return imageprep::Get32(buffer.data() + at); }
-  std::uint16_t Half(std::size_t at) const { return imageprep::Get16(buffer.data() + at); }
+  std::uint32_t Word(std::size_t at) const { return LoadLe32(buffer.data() + at); }
+  std::uint16_t Half(std::size_t at) const { return LoadLe16(buffer.data() + at); }
 };
 
 inline std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
