@@ -3,9 +3,6 @@
 // archive in the same run (vs_unar > 1: we are faster). The ratio is left out when unar
 // is not installed. unar's time includes its process start and writing the file.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/unrar/encoder/QuietCommand.h"
 #include "tests/unrar/encoder/RarTestData.h"
 #include "tests/unrar/encoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 
-extern char** environ;
 
 namespace {
 
@@ -42,32 +39,16 @@ fs::path WorkDir() {
   return dir;
 }
 
-int RunQuiet(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The best of three unar runs that extract the archive to a scratch folder.
 double TimeUnar(const fs::path& archive) {
-  if (RunQuiet({"unar", "-v"}) != 0) return 0;
+  if (rarenc::RunQuietly({"unar", "-v"}) != 0) return 0;
   double best = 0;
   for (int run = 0; run < 3; ++run) {
     const fs::path out = WorkDir() / "unar-out";
     fs::remove_all(out);
     const auto start = std::chrono::steady_clock::now();
-    if (RunQuiet({"unar", "-o", out.string(), "-f", "-q", "-D", archive.string()}) != 0) return 0;
+    if (rarenc::RunQuietly({"unar", "-o", out.string(), "-f", "-q", "-D", archive.string()}) != 0) return 0;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     best = run == 0 ? s : std::min(best, s);
   }

@@ -1,8 +1,7 @@
 #include "tests/unrar/TestFiles.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/unrar/encoder/QuietCommand.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 
-extern char** environ;
 
 namespace rartest {
 
@@ -40,29 +38,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-namespace {
-
-int Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
-
 bool UnarAvailable() {
-  static const bool available = Spawn({"unar", "-v"}) == 0;
+  static const bool available = rarenc::RunQuietly({"unar", "-v"}) == 0;
   return available;
 }
 
@@ -74,7 +51,7 @@ bool RunUnar(const std::filesystem::path& archive, const std::filesystem::path& 
     args.push_back(password);
   }
   args.push_back(archive.string());
-  return Spawn(args) == 0;
+  return rarenc::RunQuietly(args) == 0;
 }
 
 std::optional<std::vector<std::uint8_t>> UnarMember(const std::filesystem::path& archive,
