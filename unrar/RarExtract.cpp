@@ -77,6 +77,11 @@ int RarExtractFile(UnpackState& state) {
   while (ReadRarBlock(state) > 0) {
     const RarFileHeader& h = state.fileHeader;
     state.isWanted = RarNameMatches(state.wantedName, state.currentName);
+    if (state.isWanted && IsDirectory(h)) {
+      // A folder entry has no bytes to hand back, whatever sizes its header claims.
+      RAR_LOG("Error - >" + state.wantedName + "< is a folder, not a file");
+      return 0;
+    }
     if (state.isWanted && !PrepareOutput(state)) return 0;
     const bool hasData = !IsDirectory(h) && (h.UnpSize != 0 || h.PackSize != 0);
     if ((state.isWanted || solidArchive) && hasData && !ProcessMember(state)) return 0;

@@ -132,6 +132,16 @@ TEST(DecoderEdges, MembersLargerThanTheLimitAreRefused) {
   EXPECT_EQ(ExtractFrom(archive, "x.gba"), 0);
 }
 
+TEST(DecoderEdges, AFolderEntryIsNeverHandedBackAsAFile) {
+  // A header marked as a folder that still claims data: extracting it must not report
+  // success with bytes that were never produced.
+  auto archive = rarenc::BuildArchive({Member{"x.gba", rarenc::TextLikeData(87, 4), Mode::Stored, 1}});
+  archive[kFirstHeader + 3] |= 0xE0;
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(ExtractFrom(archive, "x.gba", &out), 0);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(DecoderEdges, StandardCrcCheckValue) {
   const std::string text = "123456789";
   EXPECT_EQ(RarCrc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0xCBF43926u);
