@@ -42,7 +42,7 @@ class MemoryInput : public RarInput {
   explicit MemoryInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t Read(std::uint8_t* out, std::size_t n) override {
-    if (pos_ >= bytes_.size()) return 0;
+    if (pos_ >= bytes_.size() || n == 0) return 0;
     n = std::min<std::size_t>(n, bytes_.size() - pos_);
     std::memcpy(out, bytes_.data() + pos_, n);
     pos_ += n;

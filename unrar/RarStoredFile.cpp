@@ -2,7 +2,6 @@
 // decrypted in whole 16-byte blocks (its packed size is rounded up to them), and only
 // the member's own bytes are kept.
 #include <algorithm>
-#include <cstring>
 
 #include "unrar/UnpackState.h"
 
@@ -15,6 +14,6 @@ void CopyStoredFile(UnpackState& state, PackedStream& stream) {
   std::vector<std::uint8_t> data(toRead);
   const std::size_t got = ReadPacked(stream, data.data(), toRead);
   const std::size_t kept = std::min<std::size_t>(got, unpSize);
-  std::memcpy(state.output.data(), data.data(), kept);
+  std::copy_n(data.begin(), kept, state.output.begin());
   state.produced = static_cast<std::uint32_t>(kept);
 }

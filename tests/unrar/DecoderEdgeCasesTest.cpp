@@ -142,6 +142,18 @@ TEST(DecoderEdges, AFolderEntryIsNeverHandedBackAsAFile) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(DecoderEdges, MembersThatClaimNoBytesButCarrySomeAreHandledCleanly) {
+  // Unpacked size 0 with packed bytes behind it, stored and compressed: nothing may be
+  // copied through an empty buffer, and no output appears from nowhere.
+  for (const Mode mode : {Mode::Stored, Mode::Lz}) {
+    auto archive = rarenc::BuildArchive({Member{"z.gba", rarenc::TextLikeData(100, 5), mode, 1}});
+    for (int i = 0; i < 4; ++i) archive[kFirstHeader + 11 + i] = 0;
+    std::vector<std::uint8_t> out;
+    ExtractFrom(archive, "z.gba", &out);
+    EXPECT_TRUE(out.empty());
+  }
+}
+
 TEST(DecoderEdges, StandardCrcCheckValue) {
   const std::string text = "123456789";
   EXPECT_EQ(RarCrc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0xCBF43926u);
