@@ -54,6 +54,13 @@ struct StartupFixture {
 
   std::unique_ptr<CNewQuarnApp> MakeApp() { return std::make_unique<CNewQuarnApp>(Environment()); }
 
+  // Writes the settings file by hand, as a user editing it would; true when written.
+  bool WriteConfig(const QByteArray& bytes) const {
+    QDir().mkpath(root.filePath("config"));
+    QFile conf(root.filePath("config/NewQuarn.conf"));
+    return conf.open(QIODevice::WriteOnly) && conf.write(bytes) == bytes.size();
+  }
+
   void WriteDirIni(const QByteArray& bytes) const {
     QDir().mkpath(appDir());
     QFile f(dirIni());

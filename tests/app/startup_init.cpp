@@ -65,11 +65,7 @@ class StartupInitTest : public QObject {
 
   void optionFlagsAreReadAtStart() {
     StartupFixture fx;
-    QDir().mkpath(fx.root.filePath("config"));
-    QFile conf(fx.root.filePath("config/NewQuarn.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("[General]\nQuarnSpeed=anything\nQuarnSAVE=\n");
-    conf.close();
+    QVERIFY(fx.WriteConfig("[General]\nQuarnSpeed=anything\nQuarnSAVE=\n"));
     fx.WriteDirIni("/games");
     auto app = fx.MakeApp();
     QVERIFY(app->InitInstance());
@@ -81,11 +77,7 @@ class StartupInitTest : public QObject {
 
   void engineSettingsAreTakenAtStart() {
     StartupFixture fx;
-    QDir().mkpath(fx.root.filePath("config"));
-    QFile conf(fx.root.filePath("config/NewQuarn.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("[General]\nGbaArchivePassword=k3y-8chr\n");
-    conf.close();
+    QVERIFY(fx.WriteConfig("[General]\nGbaArchivePassword=k3y-8chr\n"));
     fx.WriteDirIni("/games");
     auto app = fx.MakeApp();
     QVERIFY(app->InitInstance());
