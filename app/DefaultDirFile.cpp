@@ -5,7 +5,9 @@
 
 namespace {
 
-QString DirIniPath(const QString& appDir) { return appDir + QStringLiteral("dir.ini"); }
+QString DirIniPath(const QString& appDir) {
+  return appDir + QStringLiteral("dir.ini");
+}
 
 }  // namespace
 

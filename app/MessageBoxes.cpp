@@ -11,8 +11,8 @@
 namespace {
 
 void ShowOnWindowThread(const QString& text, const QString& caption) {
-  QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("NewQuarn") : caption, text,
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QStringLiteral("NewQuarn") : caption,
+                  text, QMessageBox::Ok);
   box.exec();
 }
 
@@ -32,7 +32,7 @@ void InstallMessageBoxes() {
       return;
     }
     // A job thread waits until the user has read its message, as a Windows message box would.
-    QMetaObject::invokeMethod(app, [&] { ShowOnWindowThread(qText, qCaption); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { ShowOnWindowThread(qText, qCaption); }, Qt::BlockingQueuedConnection);
   });
 }

@@ -171,15 +171,21 @@ bool CNewQuarnApp::RemoveOption(OptionValue value) {
   return false;
 }
 
-int CNewQuarnApp::IsRunAtStartup() const { return m_options.IsSet(OptionValue::RunAtStartup) ? 1 : 0; }
-bool CNewQuarnApp::SetRunAtStartup() { return WriteOption(OptionValue::RunAtStartup); }
+int CNewQuarnApp::IsRunAtStartup() const {
+  return m_options.IsSet(OptionValue::RunAtStartup) ? 1 : 0;
+}
+bool CNewQuarnApp::SetRunAtStartup() {
+  return WriteOption(OptionValue::RunAtStartup);
+}
 bool CNewQuarnApp::ClearRunAtStartup() {
   if (!RemoveOption(OptionValue::RunAtStartup)) return false;
   g_bRunAtStartup = 0;
   return true;
 }
 
-int CNewQuarnApp::IsIgfOptionSet() const { return m_options.IsSet(OptionValue::Igf) ? 1 : 0; }
+int CNewQuarnApp::IsIgfOptionSet() const {
+  return m_options.IsSet(OptionValue::Igf) ? 1 : 0;
+}
 bool CNewQuarnApp::SetIgfOption() {
   if (!WriteOption(OptionValue::Igf)) return false;
   g_bIgf = 1;
@@ -191,7 +197,9 @@ bool CNewQuarnApp::ClearIgfOption() {
   return true;
 }
 
-int CNewQuarnApp::IsAutoBackupSaveSet() const { return m_options.IsSet(OptionValue::AutoBackupSave) ? 1 : 0; }
+int CNewQuarnApp::IsAutoBackupSaveSet() const {
+  return m_options.IsSet(OptionValue::AutoBackupSave) ? 1 : 0;
+}
 bool CNewQuarnApp::SetAutoBackupSave() {
   if (!WriteOption(OptionValue::AutoBackupSave)) return false;
   g_bAutoBackupSave = 1;
@@ -203,7 +211,9 @@ bool CNewQuarnApp::ClearAutoBackupSave() {
   return true;
 }
 
-int CNewQuarnApp::IsCompatibilityMode() const { return m_options.IsSet(OptionValue::Speed) ? 1 : 0; }
+int CNewQuarnApp::IsCompatibilityMode() const {
+  return m_options.IsSet(OptionValue::Speed) ? 1 : 0;
+}
 bool CNewQuarnApp::SetCompatibilityMode() {
   if (!WriteOption(OptionValue::Speed)) return false;
   g_nSpeedMode = 1;
@@ -215,6 +225,12 @@ bool CNewQuarnApp::ClearCompatibilityMode() {
   return true;
 }
 
-int CNewQuarnApp::IsRestorePending() const { return m_options.IsSet(OptionValue::Restore) ? 1 : 0; }
-bool CNewQuarnApp::SetRestorePending() { return WriteOption(OptionValue::Restore); }
-bool CNewQuarnApp::ClearRestorePending() { return RemoveOption(OptionValue::Restore); }
+int CNewQuarnApp::IsRestorePending() const {
+  return m_options.IsSet(OptionValue::Restore) ? 1 : 0;
+}
+bool CNewQuarnApp::SetRestorePending() {
+  return WriteOption(OptionValue::Restore);
+}
+bool CNewQuarnApp::ClearRestorePending() {
+  return RemoveOption(OptionValue::Restore);
+}

@@ -67,11 +67,13 @@ QString COptionStore::Text(const QString& key) const {
 }
 
 bool COptionStore::Set(OptionValue value) {
-  return value == OptionValue::RunAtStartup ? WriteAutostartEntry() : SetSetting(SettingsKey(value));
+  return value == OptionValue::RunAtStartup ? WriteAutostartEntry()
+                                            : SetSetting(SettingsKey(value));
 }
 
 bool COptionStore::Clear(OptionValue value) {
-  return value == OptionValue::RunAtStartup ? RemoveAutostartEntry() : ClearSetting(SettingsKey(value));
+  return value == OptionValue::RunAtStartup ? RemoveAutostartEntry()
+                                            : ClearSetting(SettingsKey(value));
 }
 
 bool COptionStore::SetSetting(const QString& key) {

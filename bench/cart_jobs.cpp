@@ -33,7 +33,8 @@ void RunJob(unsigned (*job)(void*), void* parameter) {
 std::vector<std::uint8_t> MakeGame() {
   std::vector<std::uint8_t> rom(kGameBytes);
   std::mt19937 rng(2026);
-  for (auto& b : rom) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : rom)
+    b = static_cast<std::uint8_t>(rng());
   const char title[12] = {'B', 'E', 'N', 'C', 'H', 'G', 'A', 'M', 'E', 0, 0, 0};
   std::copy(title, title + 12, rom.begin() + 0xA0);
   return rom;
@@ -46,8 +47,8 @@ void Report(const char* what, std::uint64_t micros, std::uint64_t payload, doubl
     return;
   }
   const double limit = static_cast<double>(payload) * byteMicros / 1e6;
-  std::printf("%-28s %9.3f s  payload %9llu bytes  line-rate limit %8.3f s  fraction %.3f\n",
-              what, seconds, static_cast<unsigned long long>(payload), limit, limit / seconds);
+  std::printf("%-28s %9.3f s  payload %9llu bytes  line-rate limit %8.3f s  fraction %.3f\n", what,
+              seconds, static_cast<unsigned long long>(payload), limit, limit / seconds);
 }
 
 }  // namespace
@@ -84,7 +85,8 @@ int main() {
   const fs::path game = dir / "bench.gba";
   {
     const auto rom = MakeGame();
-    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), rom.size());
+    std::ofstream(game, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rom.data()), rom.size());
   }
   if (AddFileToCart(game.string()) != 1) {
     std::fprintf(stderr, "add failed with code %d\n", g_nCartError.load());

@@ -81,7 +81,11 @@ void BM_WritePagesBatches(benchmark::State& state) {
   state.counters["simulated_ms"] = micros / 1000;
   state.counters["simulated_KBps"] = kBlocks * 64.0 * 2048 / 1024 / (micros / 1e6);
 }
-BENCHMARK(BM_WritePagesBatches)->Arg(0)->Arg(1)->ArgName("speed_mode")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePagesBatches)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("speed_mode")
+    ->Unit(benchmark::kMillisecond);
 
 // Reads the whole NOR in 32 KB calls, each after a Sync.
 void BM_ReadWholeNor(benchmark::State& state) {

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> RandomImage() {
 std::vector<std::uint8_t> PaddedImage() {
   std::vector<std::uint8_t> image(RomBufferCapacity(kImageSize), 0x00);
   std::mt19937_64 random(2);
-  for (std::size_t i = 0; i < 256 * 1024; ++i) image[i] = static_cast<std::uint8_t>(random());
+  for (std::size_t i = 0; i < 256 * 1024; ++i)
+    image[i] = static_cast<std::uint8_t>(random());
   for (std::size_t mb = 1; mb < 32; mb += 2) {
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(mb << 20), 1 << 20, 0xFF);
   }
@@ -70,7 +71,9 @@ std::vector<std::uint8_t> PaddedImage() {
   return image;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 // Smallest time of `rounds` runs of `work`, each after `reset` (not timed).
 template <typename Reset, typename Work>
@@ -103,8 +106,9 @@ void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
         std::uint32_t used = 0;
         hooks = PatchIgf(work, size, page, used);
       });
-  std::printf("%-8s memcpy %7.2f ms  prepare+hooks %7.2f ms  ratio %6.2f  (size %u, save %u, hooks %u)\n",
-              name, copy * 1e3, prepare * 1e3, prepare / copy, size, info.bytes, hooks);
+  std::printf(
+      "%-8s memcpy %7.2f ms  prepare+hooks %7.2f ms  ratio %6.2f  (size %u, save %u, hooks %u)\n",
+      name, copy * 1e3, prepare * 1e3, prepare / copy, size, info.bytes, hooks);
 }
 
 }  // namespace

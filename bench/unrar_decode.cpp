@@ -18,7 +18,6 @@
 #include "tests/unrar/encoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +38,6 @@ fs::path WorkDir() {
   return dir;
 }
 
-
 // The best of three unar runs that extract the archive to a scratch folder.
 double TimeUnar(const fs::path& archive) {
   if (rarenc::RunQuietly({"unar", "-v"}) != 0) return 0;
@@ -48,8 +46,10 @@ double TimeUnar(const fs::path& archive) {
     const fs::path out = WorkDir() / "unar-out";
     fs::remove_all(out);
     const auto start = std::chrono::steady_clock::now();
-    if (rarenc::RunQuietly({"unar", "-o", out.string(), "-f", "-q", "-D", archive.string()}) != 0) return 0;
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (rarenc::RunQuietly({"unar", "-o", out.string(), "-f", "-q", "-D", archive.string()}) != 0)
+      return 0;
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     best = run == 0 ? s : std::min(best, s);
   }
   fs::remove_all(WorkDir() / "unar-out");
@@ -62,21 +62,24 @@ BenchArchive Make(const char* file, rarenc::Member member) {
   a.data = member.data;
   a.path = WorkDir() / file;
   const auto bytes = rarenc::BuildArchive({std::move(member)});
-  std::ofstream(a.path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(a.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   a.unarSeconds = TimeUnar(a.path);
   return a;
 }
 
 const BenchArchive& LzArchive() {
   static const BenchArchive a = Make(
-      "lz.rar", rarenc::Member{"game.gba", rarenc::TextLikeData(16u << 20, 1, 900000), rarenc::Mode::Lz});
+      "lz.rar",
+      rarenc::Member{"game.gba", rarenc::TextLikeData(16u << 20, 1, 900000), rarenc::Mode::Lz});
   return a;
 }
 
 const BenchArchive& AudioArchive() {
-  static const BenchArchive a = Make(
-      "audio.rar", rarenc::Member{"sound.wav", rarenc::WaveData(8u << 20, 2, 2), rarenc::Mode::Audio, 2});
+  static const BenchArchive a =
+      Make("audio.rar",
+           rarenc::Member{"sound.wav", rarenc::WaveData(8u << 20, 2, 2), rarenc::Mode::Audio, 2});
   return a;
 }
 
@@ -101,8 +104,12 @@ void Decode(benchmark::State& state, const BenchArchive& a) {
   }
 }
 
-void BM_DecodeLz(benchmark::State& state) { Decode(state, LzArchive()); }
-void BM_DecodeAudio(benchmark::State& state) { Decode(state, AudioArchive()); }
+void BM_DecodeLz(benchmark::State& state) {
+  Decode(state, LzArchive());
+}
+void BM_DecodeAudio(benchmark::State& state) {
+  Decode(state, AudioArchive());
+}
 
 BENCHMARK(BM_DecodeLz)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeAudio)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,11 +13,14 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 32u << 20;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 void BM_ToWireOrderBuffer(benchmark::State& state) {
   std::vector<std::uint8_t> source(kBufferBytes);
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<std::uint8_t>(i * 131 + 7);
   std::vector<std::uint8_t> target(kBufferBytes);
   std::memcpy(target.data(), source.data(), kBufferBytes);  // touch every page first
 
@@ -36,7 +39,8 @@ void BM_ToWireOrderBuffer(benchmark::State& state) {
     convertSeconds += Seconds(converted - copied);
     state.SetIterationTime(Seconds(converted - copied));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kBufferBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kBufferBytes));
   state.counters["ratio_to_memcpy"] = copySeconds > 0 ? convertSeconds / copySeconds : 0;
   state.counters["memcpy_ms"] = copySeconds * 1000 / static_cast<double>(state.iterations());
 }

@@ -79,8 +79,8 @@ void HookGame(std::vector<std::uint8_t>& image, std::uint32_t size, FileTableEnt
     return;  // igfState stays 0xFF
   }
   std::uint32_t used = 0;
-  const std::uint8_t hooks =
-      PatchIgf(std::span(image.data(), image.size()), size, std::span(page, kIgfFirstPageBytes), used);
+  const std::uint8_t hooks = PatchIgf(std::span(image.data(), image.size()), size,
+                                      std::span(page, kIgfFirstPageBytes), used);
   if (hooks > 0) {
     held.igfRecordName = name;
     e.resetMask = 0x0103;

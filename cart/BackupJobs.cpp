@@ -7,8 +7,8 @@
 #include "cart/CartJobs.h"
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
-#include "cart/JobSignals.h"
 #include "cart/IgfRecords.h"
+#include "cart/JobSignals.h"
 #include "cart/PageChains.h"
 #include "cart/RomUnpatch.h"
 #include "link/LinkBuffers.h"
@@ -183,7 +183,8 @@ std::uint32_t ReadCartFile(const std::string& name, std::uint32_t offset, std::u
   for (std::uint32_t i = 0; i < count && skip + i < pages.size(); ++i) {
     ReadPagesInto(pages[skip + i].page, 1, buffer, static_cast<std::size_t>(count) * kPageDataSize);
   }
-  const std::uint32_t got = buffer.size() > within ? static_cast<std::uint32_t>(buffer.size()) - within : 0;
+  const std::uint32_t got =
+      buffer.size() > within ? static_cast<std::uint32_t>(buffer.size()) - within : 0;
   const std::uint32_t copied = std::min(n, got);
   std::copy_n(buffer.begin() + within, copied, g_RxBuffer.begin());
   return copied;

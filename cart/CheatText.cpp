@@ -155,9 +155,13 @@ int ReadTextLine(ChtText& cht, std::span<char, kChtLineCapacity> line) {
   return static_cast<int>(length);
 }
 
-bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
 
-bool IsBlankLine(std::string_view line) { return std::all_of(line.begin(), line.end(), IsSpaceOrTab); }
+bool IsBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), IsSpaceOrTab);
+}
 
 bool GetSectionName(std::string_view line, std::string& name) {
   const std::size_t open = line.find('[');
@@ -172,7 +176,9 @@ bool GetSectionName(std::string_view line, std::string& name) {
   return true;
 }
 
-void StripSpaces(std::string& text) { std::erase_if(text, IsSpaceOrTab); }
+void StripSpaces(std::string& text) {
+  std::erase_if(text, IsSpaceOrTab);
+}
 
 std::size_t ParseOnValue(std::string_view text, std::span<CheatCode> codes) {
   CodeBuilder builder(codes);

@@ -83,7 +83,8 @@ void DeletePending(const FileTableEntry& entry) {
     ReleasePageList(record->pages);
     RemoveIgfRecord(entry.Name());
   }
-  g_nDeleteDone += static_cast<std::uint32_t>((static_cast<std::uint64_t>(entry.size) + kBlockBytes - 1) / kBlockBytes);
+  g_nDeleteDone += static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(entry.size) + kBlockBytes - 1) / kBlockBytes);
 }
 
 void RemoveFromTable(const std::string& name) {
@@ -157,7 +158,8 @@ unsigned DeleteFilesThread(void* parameter) {
   g_nJob = kJobDelete;
   try {
     bool committedDeleted = false;
-    if (parameter && DeleteNames(*static_cast<const DeleteNameList*>(parameter), committedDeleted)) {
+    if (parameter &&
+        DeleteNames(*static_cast<const DeleteNameList*>(parameter), committedDeleted)) {
       if (committedDeleted) {
         WriteTablesAfterDelete();
       } else {

@@ -34,7 +34,9 @@ FileTableEntry* FindTableEntryPtr(const std::string& name) {
   return slot < 0 ? nullptr : &g_FileTable[static_cast<std::size_t>(slot)];
 }
 
-int IsNameInTable(const std::string& name) { return FindTableSlot(name) >= 0 ? 1 : 0; }
+int IsNameInTable(const std::string& name) {
+  return FindTableSlot(name) >= 0 ? 1 : 0;
+}
 
 int IsCommittedEntry(const FileTableEntry& entry) {
   return entry.IsUsed() && !entry.IsPending() ? 1 : 0;

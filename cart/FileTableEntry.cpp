@@ -52,9 +52,13 @@ void FileTableEntry::Encode(std::uint8_t* b) const {
   StoreLe16(b + 62, igfMask2);
 }
 
-std::string FileTableEntry::Name() const { return FieldText(name.data(), name.size()); }
+std::string FileTableEntry::Name() const {
+  return FieldText(name.data(), name.size());
+}
 
-std::string FileTableEntry::Ext() const { return FieldText(ext.data(), ext.size()); }
+std::string FileTableEntry::Ext() const {
+  return FieldText(ext.data(), ext.size());
+}
 
 void FileTableEntry::SetName(const std::string& text, std::size_t maxChars) {
   const std::size_t n = std::min({text.size(), maxChars, kEntryNameSize - 1});

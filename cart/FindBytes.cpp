@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsPadding(std::uint8_t b) { return b == 0x00 || b == 0xFF; }
+bool IsPadding(std::uint8_t b) {
+  return b == 0x00 || b == 0xFF;
+}
 
 // Two pattern bytes that every candidate must show before the whole pattern is compared: the
 // first and the last that are neither 0x00 nor 0xFF, since game images are often padded with
@@ -58,10 +60,12 @@ const std::uint8_t* FindBytes(std::span<const std::uint8_t> buffer,
   const __m128i wantLast = _mm_set1_epi8(static_cast<char>(lastByte));
   for (; start + 16 <= starts; start += 16) {
     // The loads end at most at start + 15 + anchors.last <= buffer.size() - 1.
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + anchors.first));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + anchors.last));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
+    const __m128i a =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + anchors.first));
+    const __m128i b =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + anchors.last));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
     while (mask != 0) {
       const std::size_t candidate = start + static_cast<std::size_t>(__builtin_ctz(mask));
       if (MatchesAt(data, candidate, pattern)) {

@@ -43,7 +43,8 @@ template <std::size_t N, std::size_t H>
 consteval std::array<std::uint8_t, N> WithHead(const std::array<std::uint8_t, N>& base,
                                                const std::array<std::uint8_t, H>& head) {
   std::array<std::uint8_t, N> out = base;
-  for (std::size_t i = 0; i < H; ++i) out[i] = head[i];
+  for (std::size_t i = 0; i < H; ++i)
+    out[i] = head[i];
   return out;
 }
 
@@ -52,7 +53,8 @@ template <std::size_t N, std::size_t T>
 consteval std::array<std::uint8_t, N> WithTail(const std::array<std::uint8_t, N>& base,
                                                const std::array<std::uint8_t, T>& tail) {
   std::array<std::uint8_t, N> out = base;
-  for (std::size_t i = 0; i < T; ++i) out[N - T + i] = tail[i];
+  for (std::size_t i = 0; i < T; ++i)
+    out[N - T + i] = tail[i];
   return out;
 }
 
@@ -61,7 +63,8 @@ template <std::size_t K, std::size_t N>
 consteval std::array<std::uint8_t, K> Prefix(const std::array<std::uint8_t, N>& base) {
   static_assert(K <= N);
   std::array<std::uint8_t, K> out{};
-  for (std::size_t i = 0; i < K; ++i) out[i] = base[i];
+  for (std::size_t i = 0; i < K; ++i)
+    out[i] = base[i];
   return out;
 }
 

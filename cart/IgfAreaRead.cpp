@@ -55,7 +55,8 @@ void LoadCheatList(const FileTableEntry& entry) {
   const IgfRecord* record = FindIgfRecord(entry.Name());
   if (record) {
     // Rows from the record, never more than its buffer holds.
-    const std::uint32_t rows = std::min(CheatRowsOfArea(size), CheatRowsOfArea(record->BufferSize()));
+    const std::uint32_t rows =
+        std::min(CheatRowsOfArea(size), CheatRowsOfArea(record->BufferSize()));
     if (rows != 0) {
       CopyRows(record->buffer.data() + kIgfFirstPageBytes, rows);
     }

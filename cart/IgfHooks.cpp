@@ -85,7 +85,8 @@ void PlaceHook(std::span<std::uint8_t> image, std::span<std::uint8_t, kIgfPageSi
   EncodeIgfUndoRecord(record, page.subspan(IgfUndoRecordOffset(index)).first<kIgfUndoRecordSize>());
 
   // The game's own load now fetches the block's Thumb address, and "bx Rn" jumps there.
-  StoreLe32(image.data() + read.literalOffset, kIgfAreaAddress + static_cast<std::uint32_t>(blockAt) + 1);
+  StoreLe32(image.data() + read.literalOffset,
+            kIgfAreaAddress + static_cast<std::uint32_t>(blockAt) + 1);
   StoreLe16(image.data() + read.readOffset, static_cast<std::uint16_t>(0x4700 | (read.rn << 3)));
 }
 
@@ -106,8 +107,7 @@ bool FindKeyRead(std::span<const std::uint8_t> image, std::uint32_t start, KeyRe
 }
 
 std::uint8_t PatchIgf(std::span<std::uint8_t> image, std::uint32_t size,
-                      std::span<std::uint8_t> page, std::uint32_t& used,
-                      const IgfKeyMasks& masks) {
+                      std::span<std::uint8_t> page, std::uint32_t& used, const IgfKeyMasks& masks) {
   used = 0;
   if (page.size() < kIgfPageSize) {
     return 0;
@@ -147,7 +147,8 @@ bool UndoIgfHooks(std::span<std::uint8_t> image, std::uint32_t size,
   }
   std::array<IgfUndoRecord, kIgfMaxHooks> records;
   for (std::uint32_t j = 0; j < count; ++j) {
-    records[j] = DecodeIgfUndoRecord(fixedPage.subspan(IgfUndoRecordOffset(j)).first<kIgfUndoRecordSize>());
+    records[j] =
+        DecodeIgfUndoRecord(fixedPage.subspan(IgfUndoRecordOffset(j)).first<kIgfUndoRecordSize>());
     if (!Fits(records[j].readOffset, 2, size) || !Fits(records[j].literalOffset, 4, size)) {
       return false;
     }

@@ -19,8 +19,10 @@ constexpr auto kStub = Hex<kIgfStubSize>(
     // piece 3, offset 108: the cheat writer (48 bytes of code), then zeros up to offset 220
     "00 28 14 D0 0A 69 53 0F 12 01 12 09 04 2B 02 D1 0C 7D 14 70 08 E0 05 2B 02 D1 8C 8A 14 80"
     "03 E0 06 2B 01 D1 4C 69 14 60 01 38 18 31 E8 E7 70 47"
-    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00");
 
 constexpr auto kHookTemplate = Hex<kIgfHookBlockSize>(
     "1F B5 10 48 00 88 10 49 01 40 01 D1 FF F7 A2 FF 0E 4A 0F 49 01 40 01 D1 11 70 04 E0 0D 49"
@@ -41,7 +43,9 @@ std::uint16_t BranchHalfword(int base, std::uint8_t index) {
 
 }  // namespace
 
-std::span<const std::uint8_t, kIgfStubSize> IgfStub() { return kStub; }
+std::span<const std::uint8_t, kIgfStubSize> IgfStub() {
+  return kStub;
+}
 
 void EncodeIgfHookBlock(const IgfHookBlock& block, std::span<std::uint8_t, kIgfHookBlockSize> out) {
   std::copy(kHookTemplate.begin(), kHookTemplate.end(), out.begin());

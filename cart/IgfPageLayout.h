@@ -17,7 +17,9 @@ constexpr std::size_t kIgfRecordCountOffset = 2044;
 constexpr std::uint32_t kIgfAreaAddress = 0x09F00000;
 constexpr std::uint32_t kIgfCheatTableAddress = 0x09F00800;
 
-constexpr std::size_t IgfHookBlockOffset(std::size_t i) { return kIgfStubSize + kIgfHookBlockSize * i; }
+constexpr std::size_t IgfHookBlockOffset(std::size_t i) {
+  return kIgfStubSize + kIgfHookBlockSize * i;
+}
 constexpr std::size_t IgfUndoRecordOffset(std::size_t j) {
   return kIgfRecordCountOffset - kIgfUndoRecordSize * (j + 1);
 }

@@ -28,7 +28,9 @@ std::uint8_t* AddIgfRecordSized(const std::string& name, std::uint32_t size) {
   return g_pIgfRecords.back().buffer.data();
 }
 
-std::uint8_t* AddIgfRecord(const std::string& name) { return AddIgfRecordSized(name, kIgfFirstPageBytes); }
+std::uint8_t* AddIgfRecord(const std::string& name) {
+  return AddIgfRecordSized(name, kIgfFirstPageBytes);
+}
 
 int RemoveIgfRecord(const std::string& name) {
   const auto it = FindRecordIt(name);
@@ -50,7 +52,8 @@ std::uint8_t* FindIgfBuffer(const std::string& name) {
 }
 
 std::uint32_t CheatRowsOfArea(std::uint32_t areaSize) {
-  if (areaSize < kIgfFirstPageBytes || areaSize > kIgfFirstPageBytes + kCheatEntrySize * kCheatTableRows) {
+  if (areaSize < kIgfFirstPageBytes ||
+      areaSize > kIgfFirstPageBytes + kCheatEntrySize * kCheatTableRows) {
     return 0;
   }
   return static_cast<std::uint32_t>((areaSize - kIgfFirstPageBytes) / kCheatEntrySize);

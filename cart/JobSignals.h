@@ -21,19 +21,19 @@ enum CartJob : int {
 
 // Error codes of the cart operations (g_nCartError).
 enum CartError : int {
-  kErrEntryMissing = 1,    // Update All: a queued file's entry or an IGF record is gone
-  kErrOpenFile = 2,        // add: the PC file cannot be opened
-  kErrNoMemory = 3,        // host memory could not be allocated
+  kErrEntryMissing = 1,  // Update All: a queued file's entry or an IGF record is gone
+  kErrOpenFile = 2,      // add: the PC file cannot be opened
+  kErrNoMemory = 3,      // host memory could not be allocated
   kErrNeverSet = 4,
-  kErrNotInTable = 5,      // the name is not in the file table
-  kErrBadRange = 6,        // a read beyond the file, or a chain shorter than needed
-  kErrCreateFile = 7,      // the PC file or the copy buffer cannot be made
-  kErrPending = 8,         // the entry is not yet on the cart
-  kErrNotGame = 9,         // the entry is not a game
-  kErrNameInCart = 10,     // "File already in cart!"
-  kErrTableFull = 11,      // "Too many files in cart!"
-  kErrEmptyFile = 12,      // "It's a NULL file!"
-  kErrNoSpace = 13,        // "No enough space in cart!"
+  kErrNotInTable = 5,   // the name is not in the file table
+  kErrBadRange = 6,     // a read beyond the file, or a chain shorter than needed
+  kErrCreateFile = 7,   // the PC file or the copy buffer cannot be made
+  kErrPending = 8,      // the entry is not yet on the cart
+  kErrNotGame = 9,      // the entry is not a game
+  kErrNameInCart = 10,  // "File already in cart!"
+  kErrTableFull = 11,   // "Too many files in cart!"
+  kErrEmptyFile = 12,   // "It's a NULL file!"
+  kErrNoSpace = 13,     // "No enough space in cart!"
 };
 
 // The message the add commands show for a code, or "" when the code shows none.

@@ -57,22 +57,30 @@ PageList WalkOrNothing(std::uint32_t first, bool blocks, bool countDelete) {
 
 }  // namespace
 
-std::uint32_t ReadNextPage(std::uint32_t page) { return ReadSpareLink(page); }
+std::uint32_t ReadNextPage(std::uint32_t page) {
+  return ReadSpareLink(page);
+}
 
-std::uint32_t ReadNextBlock(std::uint32_t page) { return ReadSpareLink(page + kPagesPerBlock - 1); }
+std::uint32_t ReadNextBlock(std::uint32_t page) {
+  return ReadSpareLink(page + kPagesPerBlock - 1);
+}
 
 std::uint8_t ReadPageSpareHead(std::uint32_t page) {
   CartLink().ReadNand(page, kPageLinkSize);
   return g_RxBuffer[kPageDataSize];
 }
 
-bool WalkPageChain(std::uint32_t first, PageList& out) { return Walk(first, out, false, false); }
+bool WalkPageChain(std::uint32_t first, PageList& out) {
+  return Walk(first, out, false, false);
+}
 
 bool WalkBlockChain(std::uint32_t first, PageList& out, bool countDeleteProgress) {
   return Walk(first, out, true, countDeleteProgress);
 }
 
-PageList BuildPageChainList(std::uint32_t page) { return WalkOrNothing(page, false, false); }
+PageList BuildPageChainList(std::uint32_t page) {
+  return WalkOrNothing(page, false, false);
+}
 
 PageList BuildFilePageList(const FileTableEntry& entry) {
   if (IsCommittedEntry(entry)) {

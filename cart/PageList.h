@@ -12,7 +12,9 @@ struct PageNode {
 using PageList = std::vector<PageNode>;
 
 // Ends a list without touching the page map.
-inline void FreeList(PageList& list) { list.clear(); }
+inline void FreeList(PageList& list) {
+  list.clear();
+}
 
 // The list of `count` consecutive pages from `first`.
 PageList ConsecutivePages(std::uint32_t first, std::uint32_t count);

@@ -14,7 +14,9 @@ RestoreMarkerHandler g_marker;
 
 }  // namespace
 
-std::string RestoreFilePath() { return g_szAppDir.Get() + "1.dat"; }
+std::string RestoreFilePath() {
+  return g_szAppDir.Get() + "1.dat";
+}
 
 bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const FileTable& table) {
   std::vector<std::uint8_t> bytes(2 * kTableBytes);
@@ -24,7 +26,8 @@ bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const Fil
   if (!file) {
     return false;
   }
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   file.close();
   return static_cast<bool>(file);
 }

@@ -13,7 +13,9 @@ constexpr std::size_t kChecksumAt = 0xBD;
 constexpr std::uint32_t kBranchBehindHeader = 0xEA00002E;
 constexpr std::uint32_t kFarTarget = 32768;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ bool FixRomEntryBranch(std::span<std::uint8_t> image, std::uint32_t& target) {
   return true;
 }
 
-bool IsArmBranch(std::uint32_t word) { return (word >> 24) == 0xEA; }
+bool IsArmBranch(std::uint32_t word) {
+  return (word >> 24) == 0xEA;
+}
 
 bool GrowTo2048Multiple(std::vector<std::uint8_t>& buffer, std::uint32_t& size) {
   if (size > buffer.size()) {

@@ -101,11 +101,7 @@ constexpr SavePatch kFlRowE{kFlPatE, kFlRepE, 0, true};
 constexpr SavePatch kFlRowC{kFlPatC, kFlRepC, 0, true};
 constexpr SavePatch kFlRowF{kFlPatF, kFlRepF, 0, true};
 constexpr SavePatch kFlash512Rows[] = {
-    kFlRowD,
-    {kFlPatA, kE124RepA, 0, false},
-    {kFlPatB, kE124RepB, 0, false},
-    kFlRowE,
-    kFlRowC,
+    kFlRowD, {kFlPatA, kE124RepA, 0, false}, {kFlPatB, kE124RepB, 0, false}, kFlRowE, kFlRowC,
 };
 constexpr SavePatch kFlash512Undo[] = {kFlRowD, kFlRowE, kFlRowC};
 constexpr SavePatch kFlash1MRows[] = {kFlRowD, kFlRowF, kFlRowC, {kFlPatG, kFlRepG, 0, false}};
@@ -125,30 +121,47 @@ constexpr auto kRtcRep7 = WithHead(kRtcPat7, Hex<12>("FF F7 56 FF 02 B0 80 BC 02
 // status byte, read the date and time, write the date and time, send a byte string. Each
 // starts with "push {r4-r7, lr}"; the rewrite turns that into an immediate return of 0.
 constexpr auto kRtcPat2 = Hex<80>(
-    "F0 B5 00 06 00 0E 0F 4C 0F 4E 07 27 37 80 0F 4E 01 27 37 80 01 21 21 80 05 21 21 80 00 25 01 1C"
-    "E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 08 27 01 3F FD D1"
+    "F0 B5 00 06 00 0E 0F 4C 0F 4E 07 27 37 80 0F 4E 01 27 37 80 01 21 21 80 05 21 21 80 00 25 01 "
+    "1C"
+    "E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 08 27 01 3F FD "
+    "D1"
     "00 20 F0 BD C4 00 00 08 C6 00 00 08 C8 00 00 08");
 constexpr auto kRtcPat3 = Hex<132>(
-    "F0 B5 1D 4C 1D 4E 07 27 37 80 1D 4E 01 27 37 80 01 21 21 80 05 21 21 80 63 20 00 25 01 1C E9 40"
-    "01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 10 4E 05 27 37 80 04 27"
-    "01 3F FD D1 00 20 00 25 04 21 21 80 05 21 21 80 21 88 49 08 01 22 11 40 A9 40 08 43 01 35 08 2D"
-    "F2 D1 01 21 21 80 00 21 21 80 10 27 01 3F FD D1 FF 21 08 40 F0 BD 00 00 C4 00 00 08 C6 00 00 08"
+    "F0 B5 1D 4C 1D 4E 07 27 37 80 1D 4E 01 27 37 80 01 21 21 80 05 21 21 80 63 20 00 25 01 1C E9 "
+    "40"
+    "01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 10 4E 05 27 37 80 04 "
+    "27"
+    "01 3F FD D1 00 20 00 25 04 21 21 80 05 21 21 80 21 88 49 08 01 22 11 40 A9 40 08 43 01 35 08 "
+    "2D"
+    "F2 D1 01 21 21 80 00 21 21 80 10 27 01 3F FD D1 FF 21 08 40 F0 BD 00 00 C4 00 00 08 C6 00 00 "
+    "08"
     "C8 00 00 08");
 constexpr auto kRtcPat4 = Hex<152>(
-    "F0 B5 03 1C 08 B4 21 4C 21 4E 07 27 37 80 21 4E 01 27 37 80 01 21 21 80 05 21 21 80 65 20 00 25"
-    "01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 14 4E 05 27"
-    "37 80 08 BC 00 26 48 B4 00 20 00 25 04 21 21 80 05 21 21 80 21 88 49 08 01 22 11 40 A9 40 08 43"
-    "01 35 08 2D F2 D1 48 BC 18 70 01 33 01 36 07 2E E9 D1 01 21 21 80 00 21 21 80 10 27 01 3F FD D1"
+    "F0 B5 03 1C 08 B4 21 4C 21 4E 07 27 37 80 21 4E 01 27 37 80 01 21 21 80 05 21 21 80 65 20 00 "
+    "25"
+    "01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 14 4E 05 "
+    "27"
+    "37 80 08 BC 00 26 48 B4 00 20 00 25 04 21 21 80 05 21 21 80 21 88 49 08 01 22 11 40 A9 40 08 "
+    "43"
+    "01 35 08 2D F2 D1 48 BC 18 70 01 33 01 36 07 2E E9 D1 01 21 21 80 00 21 21 80 10 27 01 3F FD "
+    "D1"
     "00 20 F0 BD 00 00 00 00 00 00 00 00 C4 00 00 08 C6 00 00 08 C8 00 00 08");
 constexpr auto kRtcPat5 = Hex<128>(
-    "F0 B5 03 1C 1B 4C 1C 4E 07 27 37 80 1B 4E 01 27 37 80 01 21 21 80 05 21 21 80 64 20 00 25 01 1C"
-    "E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 07 26 18 78 00 25"
-    "01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 01 33 01 3E"
-    "EC D1 01 21 21 80 00 21 21 80 03 4E 05 27 37 80 00 20 F0 BD C4 00 00 08 C6 00 00 08 C8 00 00 08");
+    "F0 B5 03 1C 1B 4C 1C 4E 07 27 37 80 1B 4E 01 27 37 80 01 21 21 80 05 21 21 80 64 20 00 25 01 "
+    "1C"
+    "E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 07 26 18 78 00 "
+    "25"
+    "01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D F1 D1 01 33 01 "
+    "3E"
+    "EC D1 01 21 21 80 00 21 21 80 03 4E 05 27 37 80 00 20 F0 BD C4 00 00 08 C6 00 00 08 C8 00 00 "
+    "08");
 constexpr auto kRtcPat6 = Hex<112>(
-    "F0 B5 18 4C 18 4E 07 27 37 80 18 4E 01 27 37 80 03 1C 0E 1C 01 21 21 80 05 21 21 80 08 27 01 3F"
-    "FD D1 18 78 00 25 01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 2D"
-    "F1 D1 01 33 01 3E EC D1 01 21 21 80 00 21 21 80 08 27 01 3F FD D1 00 20 F0 BD 00 00 00 00 00 00"
+    "F0 B5 18 4C 18 4E 07 27 37 80 18 4E 01 27 37 80 03 1C 0E 1C 01 21 21 80 05 21 21 80 08 27 01 "
+    "3F"
+    "FD D1 18 78 00 25 01 1C E9 40 01 22 11 40 49 00 04 22 11 43 21 80 01 22 11 43 21 80 01 35 08 "
+    "2D"
+    "F1 D1 01 33 01 3E EC D1 01 21 21 80 00 21 21 80 08 27 01 3F FD D1 00 20 F0 BD 00 00 00 00 00 "
+    "00"
     "00 00 00 00 C4 00 00 08 C6 00 00 08 C8 00 00 08");
 constexpr auto kRtcRep2 = WithHead(kRtcPat2, kReturnZero);
 constexpr auto kRtcRep3 = WithHead(kRtcPat3, kReturnZero);
@@ -164,17 +177,39 @@ constexpr SavePatch kRtcRows[] = {
 
 }  // namespace
 
-std::span<const SavePatch> Eeprom12xPatches() { return kE12xRows; }
-const SavePatch& Eeprom12xRestoreRowC() { return kE12xRestoreRowC; }
-std::span<const SavePatch> Eeprom12xUndoRows() { return kE12xUndo; }
-std::span<const SavePatch> Eeprom124Patches() { return kE124Rows; }
-const SavePatch& Eeprom11xSitePatch() { return kE11xSite; }
-const SavePatch& Eeprom11xStatusPatch() { return kE11xStatus; }
-std::span<const std::uint8_t, kEeprom11xRoutineSize> Eeprom11xRoutine() { return kE11xRoutine; }
-std::span<const SavePatch> Flash512Patches() { return kFlash512Rows; }
-std::span<const SavePatch> Flash512UndoRows() { return kFlash512Undo; }
+std::span<const SavePatch> Eeprom12xPatches() {
+  return kE12xRows;
+}
+const SavePatch& Eeprom12xRestoreRowC() {
+  return kE12xRestoreRowC;
+}
+std::span<const SavePatch> Eeprom12xUndoRows() {
+  return kE12xUndo;
+}
+std::span<const SavePatch> Eeprom124Patches() {
+  return kE124Rows;
+}
+const SavePatch& Eeprom11xSitePatch() {
+  return kE11xSite;
+}
+const SavePatch& Eeprom11xStatusPatch() {
+  return kE11xStatus;
+}
+std::span<const std::uint8_t, kEeprom11xRoutineSize> Eeprom11xRoutine() {
+  return kE11xRoutine;
+}
+std::span<const SavePatch> Flash512Patches() {
+  return kFlash512Rows;
+}
+std::span<const SavePatch> Flash512UndoRows() {
+  return kFlash512Undo;
+}
 std::span<const SavePatch> Flash1MPatches(bool withExtraRow) {
   return std::span<const SavePatch>(kFlash1MRows).first(withExtraRow ? 4 : 3);
 }
-std::span<const SavePatch> Flash1MUndoRows() { return kFlash1MUndo; }
-std::span<const SavePatch> RtcPatches() { return kRtcRows; }
+std::span<const SavePatch> Flash1MUndoRows() {
+  return kFlash1MUndo;
+}
+std::span<const SavePatch> RtcPatches() {
+  return kRtcRows;
+}

@@ -97,6 +97,10 @@ void WriteTablesToNor(const PageMap& pageMap, const FileTable& table) {
   WriteNorTable(kFileTableAddress, tableBytes.data());
 }
 
-std::uint32_t GetSramSize() { return g_pLink ? g_pLink->m_nSramSize.load() : 0; }
+std::uint32_t GetSramSize() {
+  return g_pLink ? g_pLink->m_nSramSize.load() : 0;
+}
 
-std::string FreeSpaceText() { return FreeSpaceText(g_pLink ? g_pLink->m_nNandSize.load() : 0); }
+std::string FreeSpaceText() {
+  return FreeSpaceText(g_pLink ? g_pLink->m_nNandSize.load() : 0);
+}

@@ -18,18 +18,21 @@ bool SlotMissing(const void* slot, const char* message) {
 }  // namespace
 
 int CNewQuarnLink::RAR_Open(RAROpenArchiveData* data) {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRAROpenArchive), "RAR_Open is not valid!")) return 0;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRAROpenArchive), "RAR_Open is not valid!"))
+    return 0;
   m_hRarArchive = m_pfnRAROpenArchive(data);
   return m_hRarArchive != nullptr ? 1 : 0;
 }
 
 int CNewQuarnLink::RAR_Close() {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRARCloseArchive), "RAR_Close is not valid!")) return 0;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRARCloseArchive), "RAR_Close is not valid!"))
+    return 0;
   return m_pfnRARCloseArchive(m_hRarArchive);
 }
 
 int CNewQuarnLink::RAR_ReadHeader(RARHeaderData* header) {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRARReadHeader), "RAR_Read header is not valid!")) {
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnRARReadHeader),
+                  "RAR_Read header is not valid!")) {
     return 0;
   }
   return m_pfnRARReadHeader(m_hRarArchive, header);

@@ -35,10 +35,14 @@ constexpr std::uint32_t kFullSpeedSlice = 529;
 constexpr std::uint32_t kFullSpeedSlices = 32;
 constexpr std::chrono::milliseconds kCompatibilityPause{20};
 
-std::uint32_t WithCount(std::uint32_t code, std::uint32_t count) { return code + (count << 16); }
+std::uint32_t WithCount(std::uint32_t code, std::uint32_t count) {
+  return code + (count << 16);
+}
 
 // A data phase's count must fit the command word and the buffers.
-bool PhaseFits(std::uint32_t count) { return count <= kMaxPhaseBytes; }
+bool PhaseFits(std::uint32_t count) {
+  return count <= kMaxPhaseBytes;
+}
 
 // Clocks count bytes back from the client by writing count filler bytes.
 std::uint32_t ReceivePhase(CNewQuarnLink& link, const std::uint8_t* filler, std::uint32_t count) {

@@ -77,14 +77,15 @@ std::vector<std::uint8_t> MakeBody(std::span<const std::uint8_t> image, std::uin
   return body;
 }
 
-std::uint32_t SendBody(CNewQuarnLink& link, const std::vector<std::uint8_t>& body, std::uint32_t seed) {
+std::uint32_t SendBody(CNewQuarnLink& link, const std::vector<std::uint8_t>& body,
+                       std::uint32_t seed) {
   std::uint32_t crc = kMultibootCrcStart;
   std::uint32_t offset = kHeaderBytes;
   for (std::size_t at = 0; at + 4 <= body.size(); at += 4) {
     std::array<std::uint8_t, 4> bytes{body[at], body[at + 1], body[at + 2], body[at + 3]};
     ToWireOrder(bytes.data());
-    const std::uint32_t word = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-                               (std::uint32_t{bytes[3]} << 24);
+    const std::uint32_t word = bytes[0] | (std::uint32_t{bytes[1]} << 8) |
+                               (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
     crc = MultibootCrcStep(crc, word);
     SendTransfer(link, MultibootEncrypt(seed, word, offset));
     offset += 4;

@@ -32,8 +32,9 @@ bool Resolve(void* library, const char* name, Fn& slot) {
 }
 
 bool ResolveD2xx(CNewQuarnLink& link, void* lib) {
-  return Resolve(lib, "FT_Write", link.m_pfnFT_Write) && Resolve(lib, "FT_Read", link.m_pfnFT_Read) &&
-         Resolve(lib, "FT_Open", link.m_pfnFT_Open) && Resolve(lib, "FT_OpenEx", link.m_pfnFT_OpenEx) &&
+  return Resolve(lib, "FT_Write", link.m_pfnFT_Write) &&
+         Resolve(lib, "FT_Read", link.m_pfnFT_Read) && Resolve(lib, "FT_Open", link.m_pfnFT_Open) &&
+         Resolve(lib, "FT_OpenEx", link.m_pfnFT_OpenEx) &&
          Resolve(lib, "FT_ListDevices", link.m_pfnFT_ListDevices) &&
          Resolve(lib, "FT_Close", link.m_pfnFT_Close) &&
          Resolve(lib, "FT_ResetDevice", link.m_pfnFT_ResetDevice) &&
@@ -87,7 +88,9 @@ int LoadDriverLibraries(CNewQuarnLink& link, const DriverLibraryNames& names) {
   return ResolveUnrar(link, link.m_hUnrarDll) ? 1 : 0;
 }
 
-int CNewQuarnLink::LoadDrivers() { return LoadDriverLibraries(*this, DefaultDriverLibraryNames()); }
+int CNewQuarnLink::LoadDrivers() {
+  return LoadDriverLibraries(*this, DefaultDriverLibraryNames());
+}
 
 void CNewQuarnLink::FreeDrivers() {
   for (void** library : {&m_hDriverDll, &m_hUnrarDll}) {

@@ -24,7 +24,8 @@ FT_STATUS CNewQuarnLink::FT_Read(void* buffer, DWORD count, DWORD* done) {
 }
 
 FT_STATUS CNewQuarnLink::FT_Write(const void* buffer, DWORD count, DWORD* done) {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Write), "FT_Write")) return FT_INVALID_HANDLE;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Write), "FT_Write"))
+    return FT_INVALID_HANDLE;
   return m_pfnFT_Write(m_ftHandle, const_cast<void*>(buffer), count, done);
 }
 
@@ -34,7 +35,8 @@ FT_STATUS CNewQuarnLink::FT_Open(int index) {
 }
 
 FT_STATUS CNewQuarnLink::FT_OpenEx(void* argument, DWORD flags) {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_OpenEx), "FT_OpenEx")) return FT_INVALID_HANDLE;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_OpenEx), "FT_OpenEx"))
+    return FT_INVALID_HANDLE;
   return m_pfnFT_OpenEx(argument, flags, &m_ftHandle);
 }
 
@@ -46,7 +48,8 @@ FT_STATUS CNewQuarnLink::FT_ListDevices(void* arg1, void* arg2, DWORD flags) {
 }
 
 FT_STATUS CNewQuarnLink::FT_Close() {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Close), "FT_Close")) return FT_INVALID_HANDLE;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Close), "FT_Close"))
+    return FT_INVALID_HANDLE;
   return m_pfnFT_Close(m_ftHandle);
 }
 
@@ -58,7 +61,8 @@ FT_STATUS CNewQuarnLink::FT_ResetDevice() {
 }
 
 FT_STATUS CNewQuarnLink::FT_Purge(ULONG mask) {
-  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Purge), "FT_Purge")) return FT_INVALID_HANDLE;
+  if (SlotMissing(reinterpret_cast<const void*>(m_pfnFT_Purge), "FT_Purge"))
+    return FT_INVALID_HANDLE;
   return m_pfnFT_Purge(m_ftHandle, mask);
 }
 

@@ -12,11 +12,17 @@ void SetLoaderStep(std::uint32_t code) {
 
 const char* LoaderStepText(std::uint32_t step) {
   switch (step) {
-    case 1: return "Line is not connected to your cart!";
-    case 2: return "CRC Sending...";
-    case 3: return "Begin to handshake with GBA...";
-    case 4: return "Sending Loader Header...";
-    case 5: return "Sending Data...";
-    default: return "";
+    case 1:
+      return "Line is not connected to your cart!";
+    case 2:
+      return "CRC Sending...";
+    case 3:
+      return "Begin to handshake with GBA...";
+    case 4:
+      return "Sending Loader Header...";
+    case 5:
+      return "Sending Data...";
+    default:
+      return "";
   }
 }

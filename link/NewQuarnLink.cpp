@@ -2,7 +2,9 @@
 
 CNewQuarnLink* g_pLink = nullptr;
 
-CNewQuarnLink::CNewQuarnLink() { g_pLink = this; }
+CNewQuarnLink::CNewQuarnLink() {
+  g_pLink = this;
+}
 
 CNewQuarnLink::~CNewQuarnLink() {
   if (g_pLink == this) {
@@ -10,4 +12,6 @@ CNewQuarnLink::~CNewQuarnLink() {
   }
 }
 
-void CNewQuarnLink::SetClock(LinkClock* clock) { m_pClock = clock != nullptr ? clock : &SystemLinkClock(); }
+void CNewQuarnLink::SetClock(LinkClock* clock) {
+  m_pClock = clock != nullptr ? clock : &SystemLinkClock();
+}

@@ -24,7 +24,9 @@ constexpr std::array<std::uint8_t, 256> kReverse = MakeReverseTable();
 
 }  // namespace
 
-std::uint8_t ReverseBits8(std::uint8_t value) { return kReverse[value]; }
+std::uint8_t ReverseBits8(std::uint8_t value) {
+  return kReverse[value];
+}
 
 void ToWireOrder(std::uint8_t* word) {
   const std::uint8_t b0 = word[0];

@@ -37,11 +37,14 @@ std::uint8_t DecodeAudio(AudioChannelState& v, int& channelDelta, std::uint32_t 
   v.D3 = v.D2;
   v.D2 = v.LastDelta - v.D1;
   v.D1 = v.LastDelta;
-  const int prediction = ((8 * v.LastChar + v.K1 * v.D1 + v.K2 * v.D2 + v.K3 * v.D3 +
-                           v.K4 * v.D4 + v.K5 * channelDelta) >> 3) & 0xFF;
-  const std::uint32_t byte = static_cast<std::uint32_t>(prediction - static_cast<int>(delta)) & 0xFF;
+  const int prediction = ((8 * v.LastChar + v.K1 * v.D1 + v.K2 * v.D2 + v.K3 * v.D3 + v.K4 * v.D4 +
+                           v.K5 * channelDelta) >>
+                          3) &
+                         0xFF;
+  const std::uint32_t byte =
+      static_cast<std::uint32_t>(prediction - static_cast<int>(delta)) & 0xFF;
   const int d = SignedByte(delta) * 8;
-  const int values[11] = {d,         d - v.D1, d + v.D1, d - v.D2, d + v.D2, d - v.D3,
+  const int values[11] = {d,        d - v.D1, d + v.D1, d - v.D2,         d + v.D2,        d - v.D3,
                           d + v.D3, d - v.D4, d + v.D4, d - channelDelta, d + channelDelta};
   for (int i = 0; i < 11; ++i) {
     v.Dif[i] += static_cast<std::uint32_t>(std::abs(values[i]));

@@ -11,14 +11,14 @@ struct BitInput {
   static constexpr std::uint32_t kSlack = 64;
 
   std::array<std::uint8_t, kSize + kSlack> In{};
-  std::uint32_t inAddr = 0;  // byte position
-  std::uint32_t inBit = 0;   // 0-7
+  std::uint32_t inAddr = 0;   // byte position
+  std::uint32_t inBit = 0;    // 0-7
   std::uint32_t readTop = 0;  // valid bytes in In
 
   // The 16 bits that start at inAddr, inBit.
   std::uint32_t getbits() const {
-    const std::uint32_t v = (std::uint32_t(In[inAddr]) << 16) |
-                            (std::uint32_t(In[inAddr + 1]) << 8) | In[inAddr + 2];
+    const std::uint32_t v =
+        (std::uint32_t(In[inAddr]) << 16) | (std::uint32_t(In[inAddr + 1]) << 8) | In[inAddr + 2];
     return (v >> (8 - inBit)) & 0xFFFF;
   }
 

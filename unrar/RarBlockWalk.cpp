@@ -66,7 +66,8 @@ void CheckHeaderCrc(UnpackState& state, const std::uint8_t* fixed) {
   std::uint64_t pos = state.blockStart + kRarFileHeaderSize;
   if (!RarSeek(input, pos)) return;
   while (pos < headerEnd) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), headerEnd - pos));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), headerEnd - pos));
     const std::size_t got = RarRead(input, chunk.data(), want);
     if (got == 0) break;
     crc = UpdateCrc32(crc, chunk.data(), got);

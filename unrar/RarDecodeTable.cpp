@@ -47,7 +47,8 @@ void MakeDecodeTables(const std::uint8_t* lengths, DecodeTable& table, std::uint
   std::uint64_t total = 0;
   for (std::uint32_t i = 1; i < 16; ++i) {
     total = 2 * (total + lenCount[i]);
-    table.DecodeLen[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total << (15 - i), 0xFFFF));
+    table.DecodeLen[i] =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(total << (15 - i), 0xFFFF));
     table.DecodePos[i] = table.DecodePos[i - 1] + lenCount[i - 1];
     tmpPos[i] = table.DecodePos[i];
   }

@@ -62,8 +62,7 @@ bool ProcessMember(UnpackState& state) {
     if (!ok) return false;
   }
   if (!state.isWanted) return true;
-  if (state.produced != h.UnpSize ||
-      RarCrc32(state.output.data(), state.produced) != h.FileCRC) {
+  if (state.produced != h.UnpSize || RarCrc32(state.output.data(), state.produced) != h.FileCRC) {
     RAR_LOG("CRC32 error - file couldn't be decompressed correctly!");
     return false;
   }

@@ -120,10 +120,12 @@ bool Rar20Unpacker::ReadTableLengths(std::array<std::uint8_t, 1028>& table,
     } else if (n == 16) {
       if (i == 0) return Fail("Code tables broken (repeat before the first length).");
       std::uint32_t count = ReadBits(2) + 3;
-      for (; count > 0 && i < tableSize; --count, ++i) table[i] = table[i - 1];
+      for (; count > 0 && i < tableSize; --count, ++i)
+        table[i] = table[i - 1];
     } else {
       std::uint32_t count = n == 17 ? ReadBits(3) + 3 : ReadBits(7) + 11;
-      for (; count > 0 && i < tableSize; --count, ++i) table[i] = 0;
+      for (; count > 0 && i < tableSize; --count, ++i)
+        table[i] = 0;
     }
   }
   if (in_.Overrun()) return Fail("Packed data ended inside the code tables.");
@@ -195,7 +197,8 @@ void Rar20Unpacker::CopyString(std::uint32_t length, std::uint32_t distance) {
   if (src + length < kWindowSize && unpPtr_ + length < kWindowSize) {
     std::uint8_t* dst = w + unpPtr_;
     const std::uint8_t* from = w + src;
-    for (std::uint32_t i = 0; i < length; ++i) dst[i] = from[i];
+    for (std::uint32_t i = 0; i < length; ++i)
+      dst[i] = from[i];
     unpPtr_ += length;
     return;
   }

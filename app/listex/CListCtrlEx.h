@@ -3,7 +3,7 @@
 #include "app/listex/ListExWidget.h"
 
 class CListCtrlEx : public listex::ListExWidget {
-    Q_OBJECT
-public:
-    explicit CListCtrlEx(QWidget* parent = nullptr) : listex::ListExWidget(parent) {}
+  Q_OBJECT
+ public:
+  explicit CListCtrlEx(QWidget* parent = nullptr) : listex::ListExWidget(parent) {}
 };

@@ -3,7 +3,7 @@
 #include "app/listex/ListExWidget.h"
 
 class CListViewEx : public listex::ListExWidget {
-    Q_OBJECT
-public:
-    explicit CListViewEx(QWidget* parent = nullptr) : listex::ListExWidget(parent) {}
+  Q_OBJECT
+ public:
+  explicit CListViewEx(QWidget* parent = nullptr) : listex::ListExWidget(parent) {}
 };

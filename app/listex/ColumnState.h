@@ -10,17 +10,19 @@
 namespace listex {
 
 struct ColumnStateEntry {
-    std::uint8_t visible = 1;
-    std::int32_t width = 0;
-    std::int32_t order = 0;
+  std::uint8_t visible = 1;
+  std::int32_t width = 0;
+  std::int32_t order = 0;
 };
 
 struct ColumnStateRecord {
-    std::int32_t sortColumn = 0;
-    std::vector<ColumnStateEntry> columns;
+  std::int32_t sortColumn = 0;
+  std::vector<ColumnStateEntry> columns;
 };
 
-constexpr std::size_t ColumnStateSize(std::size_t n) { return 8 + 9 * n; }
+constexpr std::size_t ColumnStateSize(std::size_t n) {
+  return 8 + 9 * n;
+}
 
 std::vector<std::uint8_t> EncodeColumnState(const ColumnStateRecord& record);
 

@@ -8,15 +8,15 @@ namespace listex {
 class ListExWidget;
 
 class ListExDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit ListExDelegate(ListExWidget& list);
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+  Q_OBJECT
+ public:
+  explicit ListExDelegate(ListExWidget& list);
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
 
-private:
-    ListExWidget& m_list;
+ private:
+  ListExWidget& m_list;
 };
 
 }  // namespace listex

@@ -32,7 +32,9 @@ constexpr unsigned LVIS_FOCUSED = 0x0001;
 constexpr unsigned LVIS_SELECTED = 0x0002;
 constexpr unsigned LVIS_OVERLAYMASK = 0x0F00;
 constexpr unsigned LVIS_STATEIMAGEMASK = 0xF000;
-constexpr unsigned StateImage(int n) { return static_cast<unsigned>(n) << 12; }
+constexpr unsigned StateImage(int n) {
+  return static_cast<unsigned>(n) << 12;
+}
 
 // Window style bits of the list.
 constexpr unsigned LVS_SHOWSELALWAYS = 0x0008;
@@ -76,42 +78,42 @@ constexpr int LVSIL_STATE = 2;
 
 // One column as callers describe it; only the fields named in mask count.
 struct ListColumn {
-    unsigned mask = 0;
-    int fmt = LVCFMT_LEFT;
-    int cx = 0;
-    std::string text;
-    int subItem = 0;
-    int image = 0;
-    int order = 0;
+  unsigned mask = 0;
+  int fmt = LVCFMT_LEFT;
+  int cx = 0;
+  std::string text;
+  int subItem = 0;
+  int image = 0;
+  int order = 0;
 };
 
 // One cell (or a whole row's state) as callers describe it; only the fields named in mask count.
 // textCallback marks a text that the list's owner supplies on request.
 struct ListItem {
-    unsigned mask = 0;
-    int item = 0;
-    int subItem = 0;
-    unsigned state = 0;
-    unsigned stateMask = 0;
-    std::string text;
-    bool textCallback = false;
-    int image = 0;
-    int indent = 0;
-    std::intptr_t lParam = 0;
+  unsigned mask = 0;
+  int item = 0;
+  int subItem = 0;
+  unsigned state = 0;
+  unsigned stateMask = 0;
+  std::string text;
+  bool textCallback = false;
+  int image = 0;
+  int indent = 0;
+  std::intptr_t lParam = 0;
 };
 
 struct ListFindInfo {
-    unsigned flags = 0;
-    std::string text;
-    std::intptr_t lParam = 0;
+  unsigned flags = 0;
+  std::string text;
+  std::intptr_t lParam = 0;
 };
 
 // A rectangle with exclusive right and bottom edges, in the list window's client coordinates.
 struct ListRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
 using DWORD = std::uint32_t;

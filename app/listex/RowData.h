@@ -11,9 +11,9 @@
 namespace listex {
 
 struct RowData {
-    std::intptr_t m_lParam = 0;
-    unsigned m_nState = 0;  // state image and overlay bits
-    std::vector<std::optional<ListItem>> m_aItems;
+  std::intptr_t m_lParam = 0;
+  unsigned m_nState = 0;  // state image and overlay bits
+  std::vector<std::optional<ListItem>> m_aItems;
 };
 
 }  // namespace listex

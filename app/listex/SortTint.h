@@ -6,8 +6,8 @@
 namespace listex {
 
 struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
 };
 
 Rgb ComputeSortTint(Rgb background);

@@ -10,9 +10,10 @@ namespace {
 
 // The extracted game that comes first by its file name.
 const std::string& FirstByName(const std::vector<std::string>& files) {
-  return *std::min_element(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-    return MemberBaseName(a) < MemberBaseName(b);
-  });
+  return *std::min_element(files.begin(), files.end(),
+                           [](const std::string& a, const std::string& b) {
+                             return MemberBaseName(a) < MemberBaseName(b);
+                           });
 }
 
 }  // namespace

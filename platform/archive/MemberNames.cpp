@@ -23,6 +23,7 @@ std::string MemberBaseName(const std::string& name) {
 bool HasGbaExtension(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : tail)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ".gba";
 }

@@ -134,7 +134,8 @@ QUARN_D2XX_EXPORT FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
   return device ? device->Purge(mask) : FT_INVALID_HANDLE;
 }
 
-QUARN_D2XX_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout) {
+QUARN_D2XX_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout,
+                                           ULONG writeTimeout) {
   auto device = FindHandle(handle);
   return device ? device->SetTimeouts(readTimeout, writeTimeout) : FT_INVALID_HANDLE;
 }
@@ -144,13 +145,14 @@ QUARN_D2XX_EXPORT FT_STATUS FT_SetDivisor(FT_HANDLE handle, USHORT divisor) {
   return device ? device->SetDivisor(divisor) : FT_INVALID_HANDLE;
 }
 
-QUARN_D2XX_EXPORT FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
-                                                      UCHAR parity) {
+QUARN_D2XX_EXPORT FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength,
+                                                      UCHAR stopBits, UCHAR parity) {
   auto device = FindHandle(handle);
   return device ? device->SetDataCharacteristics(wordLength, stopBits, parity) : FT_INVALID_HANDLE;
 }
 
-QUARN_D2XX_EXPORT FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flowControl, UCHAR xon, UCHAR xoff) {
+QUARN_D2XX_EXPORT FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
+                                              UCHAR xoff) {
   auto device = FindHandle(handle);
   return device ? device->SetFlowControl(flowControl, xon, xoff) : FT_INVALID_HANDLE;
 }

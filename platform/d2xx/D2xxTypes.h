@@ -45,14 +45,18 @@ using PFN_FT_Open = FT_STATUS (*)(int deviceNumber, FT_HANDLE* handle);
 using PFN_FT_OpenEx = FT_STATUS (*)(PVOID arg1, DWORD flags, FT_HANDLE* handle);
 using PFN_FT_ListDevices = FT_STATUS (*)(PVOID arg1, PVOID arg2, DWORD flags);
 using PFN_FT_Close = FT_STATUS (*)(FT_HANDLE handle);
-using PFN_FT_Read = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesReturned);
-using PFN_FT_Write = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten);
+using PFN_FT_Read = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead,
+                                  LPDWORD bytesReturned);
+using PFN_FT_Write = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite,
+                                   LPDWORD bytesWritten);
 using PFN_FT_ResetDevice = FT_STATUS (*)(FT_HANDLE handle);
 using PFN_FT_Purge = FT_STATUS (*)(FT_HANDLE handle, ULONG mask);
 using PFN_FT_SetTimeouts = FT_STATUS (*)(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout);
 using PFN_FT_SetDivisor = FT_STATUS (*)(FT_HANDLE handle, USHORT divisor);
-using PFN_FT_SetDataCharacteristics = FT_STATUS (*)(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity);
-using PFN_FT_SetFlowControl = FT_STATUS (*)(FT_HANDLE handle, USHORT flowControl, UCHAR xon, UCHAR xoff);
+using PFN_FT_SetDataCharacteristics = FT_STATUS (*)(FT_HANDLE handle, UCHAR wordLength,
+                                                    UCHAR stopBits, UCHAR parity);
+using PFN_FT_SetFlowControl = FT_STATUS (*)(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
+                                            UCHAR xoff);
 using PFN_FT_GetQueueStatus = FT_STATUS (*)(FT_HANDLE handle, DWORD* rxBytes);
 
 }  // extern "C"

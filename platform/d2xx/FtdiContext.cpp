@@ -9,6 +9,8 @@ void FtdiContextDeleter::operator()(ftdi_context* context) const {
   ftdi_free(context);
 }
 
-FtdiContextPtr NewFtdiContext() { return FtdiContextPtr(ftdi_new()); }
+FtdiContextPtr NewFtdiContext() {
+  return FtdiContextPtr(ftdi_new());
+}
 
 }  // namespace quarn::d2xx

@@ -18,7 +18,6 @@ namespace {
 constexpr std::uint8_t kVendorOutRequest = 0x40;
 constexpr std::uint8_t kVendorInRequest = 0xC0;
 
-
 using Clock = std::chrono::steady_clock;
 
 // Control requests of the monitor's queue status; short, as the chip answers at once.
@@ -33,7 +32,9 @@ bool IndexNamesPort(ftdi_chip_type type) {
   return type == TYPE_2232C || type == TYPE_2232H || type == TYPE_4232H || type == TYPE_232H;
 }
 
-int ClampToInt(ULONG value) { return value > INT_MAX ? INT_MAX : static_cast<int>(value); }
+int ClampToInt(ULONG value) {
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
 
 }  // namespace
 
@@ -55,7 +56,8 @@ FT_STATUS FtdiDevice::Read(std::uint8_t* buffer, DWORD count, DWORD* done) {
   // libftdi hands over what the chip has sent so far; keep asking until the count is
   // complete or the time is up. Each bulk read returns within one latency period.
   while (got < count) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     c->usb_read_timeout = static_cast<int>(std::clamp<long long>(left.count(), 1, INT_MAX));
     const int n = ftdi_read_data(c, buffer + got, ClampToInt(count - got));
     if (n < 0) {
@@ -116,8 +118,8 @@ FT_STATUS FtdiDevice::SetTimeouts(ULONG readMs, ULONG writeMs) {
 
 FT_STATUS FtdiDevice::SetDivisor(USHORT divisor) {
   std::lock_guard lock(m_io);
-  const DivisorRequest request = EncodeDivisorRequest(divisor, m_indexNamesPort,
-                                                      static_cast<std::uint8_t>(m_port));
+  const DivisorRequest request =
+      EncodeDivisorRequest(divisor, m_indexNamesPort, static_cast<std::uint8_t>(m_port));
   const int rc = libusb_control_transfer(m_usb, kVendorOutRequest, kSetBaudRateRequest,
                                          request.value, request.index, nullptr, 0,
                                          static_cast<unsigned>(ClampToInt(m_writeTimeoutMs)));

@@ -5,7 +5,8 @@
 namespace quarn::vgba {
 
 std::chrono::steady_clock::time_point CableClock::Now() {
-  return std::chrono::steady_clock::time_point{} + std::chrono::microseconds(cable_.SimulatedMicros());
+  return std::chrono::steady_clock::time_point{} +
+         std::chrono::microseconds(cable_.SimulatedMicros());
 }
 
 void CableClock::Sleep(std::chrono::milliseconds duration) {

@@ -51,7 +51,9 @@ class CableEntryPoints {
     return cable != nullptr ? cable->state_.get() : nullptr;
   }
 
-  static DWORD DeviceCount(const State* state) { return state != nullptr && state->plugged ? 1 : 0; }
+  static DWORD DeviceCount(const State* state) {
+    return state != nullptr && state->plugged ? 1 : 0;
+  }
 
   static FT_STATUS Open(int deviceNumber, FT_HANDLE* handle) {
     if (deviceNumber != 0) {
@@ -69,7 +71,8 @@ class CableEntryPoints {
       return FT_DEVICE_NOT_FOUND;
     }
     std::lock_guard lock(state->mutex);
-    if (!state->plugged || std::strcmp(static_cast<const char*>(arg1), VirtualCable::kDescription) != 0) {
+    if (!state->plugged ||
+        std::strcmp(static_cast<const char*>(arg1), VirtualCable::kDescription) != 0) {
       return FT_DEVICE_NOT_FOUND;
     }
     if (state->openHandle != 0 && state->handleLive) {
@@ -222,7 +225,8 @@ class CableEntryPoints {
       if (buffer == nullptr && count > 0) {
         return FT_INVALID_PARAMETER;
       }
-      const DWORD got = static_cast<DWORD>(std::min<std::size_t>(count, state->receiveQueue.size()));
+      const DWORD got =
+          static_cast<DWORD>(std::min<std::size_t>(count, state->receiveQueue.size()));
       auto* out = static_cast<std::uint8_t*>(buffer);
       for (DWORD at = 0; at < got; ++at) {
         out[at] = state->receiveQueue.front();
@@ -291,17 +295,20 @@ class CableEntryPoints {
     });
   }
 
-  static FT_STATUS SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity) {
+  static FT_STATUS SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
+                                          UCHAR parity) {
     return OnOpenCable(handle, [=](State& state) {
       if (wordLength != 7 && wordLength != 8) {
         return FT_STATUS{FT_INVALID_PARAMETER};
       }
-      state.bitsPerByte = 1u + wordLength + (parity != 0 ? 1u : 0u) + (stopBits == kTwoStopBits ? 2u : 1u);
+      state.bitsPerByte =
+          1u + wordLength + (parity != 0 ? 1u : 0u) + (stopBits == kTwoStopBits ? 2u : 1u);
       return FT_STATUS{FT_OK};
     });
   }
 
-  static FT_STATUS SetFlowControl(FT_HANDLE handle, USHORT /*flowControl*/, UCHAR /*xon*/, UCHAR /*xoff*/) {
+  static FT_STATUS SetFlowControl(FT_HANDLE handle, USHORT /*flowControl*/, UCHAR /*xon*/,
+                                  UCHAR /*xoff*/) {
     return OnOpenCable(handle, [](State&) { return FT_STATUS{FT_OK}; });
   }
 

@@ -12,9 +12,13 @@ constexpr std::uint32_t kNandBytes = VirtualCart::kNandPages * VirtualCart::kPag
 
 // Byte `at` of a data phase belongs to word at / 4 of the memory and travels as that
 // word's link bytes: most significant byte first, so stream byte 0 carries memory byte 3.
-constexpr std::uint32_t MemoryIndex(std::uint32_t at) { return (at & ~3u) + 3 - (at & 3u); }
+constexpr std::uint32_t MemoryIndex(std::uint32_t at) {
+  return (at & ~3u) + 3 - (at & 3u);
+}
 
-std::uint32_t CommandCount(std::uint32_t word) { return word >> 16; }
+std::uint32_t CommandCount(std::uint32_t word) {
+  return word >> 16;
+}
 
 // A NOR address with or without the cart's ROM base.
 std::uint32_t NorOffset(std::uint32_t address) {
@@ -170,7 +174,8 @@ CartClient::Reply CartClient::OnParameter(std::uint32_t word) {
   return {word, false};
 }
 
-bool CartClient::CheckRange(Memory memory, std::uint32_t start, std::uint32_t count, const char* what) {
+bool CartClient::CheckRange(Memory memory, std::uint32_t start, std::uint32_t count,
+                            const char* what) {
   std::uint64_t first = start;
   std::uint64_t limit = 0;
   const char* name = "";
@@ -192,7 +197,8 @@ bool CartClient::CheckRange(Memory memory, std::uint32_t start, std::uint32_t co
       return true;
   }
   if (count == 0 || first + count > limit) {
-    log_.Add(Format("client: %s %s of %u bytes at 0x%08X is out of range", name, what, count, start));
+    log_.Add(
+        Format("client: %s %s of %u bytes at 0x%08X is out of range", name, what, count, start));
     return false;
   }
   return true;
@@ -269,7 +275,8 @@ std::uint8_t CartClient::ReadStreamByte(std::uint32_t at) const {
       }
       break;
     case Memory::Nand: {
-      const std::uint64_t byte = std::uint64_t{phase_.start} * VirtualCart::kPageSize + MemoryIndex(at);
+      const std::uint64_t byte =
+          std::uint64_t{phase_.start} * VirtualCart::kPageSize + MemoryIndex(at);
       if (byte < kNandBytes) {
         value = cart_.PageByte(static_cast<std::uint32_t>(byte / VirtualCart::kPageSize),
                                static_cast<std::uint32_t>(byte % VirtualCart::kPageSize));
@@ -365,7 +372,7 @@ void CartClient::EraseNandBlock(std::uint32_t page) {
 std::uint32_t CartClient::ProbeBlock(std::uint32_t block) const {
   const std::uint32_t firstPage = block * VirtualCart::kPagesPerBlock;
   return cart_.PageByte(firstPage, VirtualCart::kPageDataSize) == 0xFF ? kGoodBlockReply
-                                                                        : kBadBlockReply;
+                                                                       : kBadBlockReply;
 }
 
 }  // namespace quarn::vgba

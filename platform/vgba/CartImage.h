@@ -27,7 +27,9 @@ class CartImage {
   const std::string& Path() const { return path_; }
 
   std::uint8_t Get(std::size_t offset) const { return static_cast<std::uint8_t>(~bytes_[offset]); }
-  void Set(std::size_t offset, std::uint8_t value) { bytes_[offset] = static_cast<std::uint8_t>(~value); }
+  void Set(std::size_t offset, std::uint8_t value) {
+    bytes_[offset] = static_cast<std::uint8_t>(~value);
+  }
   // Sets `count` bytes from `offset` on to `value`.
   void Fill(std::size_t offset, std::size_t count, std::uint8_t value);
 

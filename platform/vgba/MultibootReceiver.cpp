@@ -21,7 +21,8 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
 
 }  // namespace
 
-MultibootReceiver::MultibootReceiver(ProtocolLog& log) : log_(log), random_(std::random_device{}()) {}
+MultibootReceiver::MultibootReceiver(ProtocolLog& log)
+    : log_(log), random_(std::random_device{}()) {}
 
 void MultibootReceiver::Restart() {
   stage_ = Stage::Idle;

@@ -19,8 +19,8 @@ class MultibootReceiver {
   static constexpr std::uint32_t kMaxImageSize = 0x40000;
 
   struct Reply {
-    std::uint32_t word;     // sent back during the next exchange
-    bool startClient;       // the upload was complete and right
+    std::uint32_t word;  // sent back during the next exchange
+    bool startClient;    // the upload was complete and right
   };
 
   explicit MultibootReceiver(ProtocolLog& log);

@@ -30,7 +30,8 @@ std::uint64_t VirtualCable::State::ByteTicks() const {
   return ticksPerBit * bitsPerByte;
 }
 
-std::optional<std::chrono::steady_clock::time_point> VirtualCable::State::Advance(std::uint64_t more) {
+std::optional<std::chrono::steady_clock::time_point> VirtualCable::State::Advance(
+    std::uint64_t more) {
   ticks += more;
   if (!pacing) {
     return std::nullopt;
@@ -58,18 +59,26 @@ VirtualCable::VirtualCable(const std::string& imagePath)
     : state_(std::make_unique<State>(std::make_unique<VirtualCart>(imagePath))),
       clock_(std::make_unique<CableClock>(*this)) {}
 
-VirtualCable::~VirtualCable() { Uninstall(); }
+VirtualCable::~VirtualCable() {
+  Uninstall();
+}
 
-void VirtualCable::Install() { g_installedCable.store(this); }
+void VirtualCable::Install() {
+  g_installedCable.store(this);
+}
 
 void VirtualCable::Uninstall() {
   VirtualCable* self = this;
   g_installedCable.compare_exchange_strong(self, nullptr);
 }
 
-VirtualCable* VirtualCable::Installed() { return g_installedCable.load(); }
+VirtualCable* VirtualCable::Installed() {
+  return g_installedCable.load();
+}
 
-VirtualCart& VirtualCable::Cart() { return *state_->cart; }
+VirtualCart& VirtualCable::Cart() {
+  return *state_->cart;
+}
 
 void VirtualCable::StartClient() {
   std::lock_guard lock(state_->mutex);
@@ -183,7 +192,9 @@ void VirtualCable::AdvanceClock(std::chrono::microseconds duration) {
   }
 }
 
-LinkClock& VirtualCable::Clock() { return *clock_; }
+LinkClock& VirtualCable::Clock() {
+  return *clock_;
+}
 
 void VirtualCable::SetReadLatencyMicros(std::uint32_t micros) {
   std::lock_guard lock(state_->mutex);

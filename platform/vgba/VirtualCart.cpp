@@ -167,13 +167,21 @@ void VirtualCart::SetMetaWord(std::size_t at, std::uint32_t value) {
   }
 }
 
-std::uint32_t VirtualCart::NandId() const { return MetaWord(kMetaNandId) ^ kNandIdStoredXor; }
+std::uint32_t VirtualCart::NandId() const {
+  return MetaWord(kMetaNandId) ^ kNandIdStoredXor;
+}
 
-void VirtualCart::SetNandId(std::uint32_t id) { SetMetaWord(kMetaNandId, id ^ kNandIdStoredXor); }
+void VirtualCart::SetNandId(std::uint32_t id) {
+  SetMetaWord(kMetaNandId, id ^ kNandIdStoredXor);
+}
 
-std::uint32_t VirtualCart::AltId() const { return MetaWord(kMetaAltId); }
+std::uint32_t VirtualCart::AltId() const {
+  return MetaWord(kMetaAltId);
+}
 
-void VirtualCart::SetAltId(std::uint32_t id) { SetMetaWord(kMetaAltId, id); }
+void VirtualCart::SetAltId(std::uint32_t id) {
+  SetMetaWord(kMetaAltId, id);
+}
 
 std::vector<std::uint8_t> VirtualCart::ReadSram(std::uint32_t offset, std::uint32_t count) const {
   CheckRange(offset, count, kSramSize, "SRAM");
@@ -201,8 +209,12 @@ void VirtualCart::SetSramByte(std::uint32_t offset, std::uint8_t value) {
   image_->Set(kSramBase + offset, value);
 }
 
-void VirtualCart::Flush() { image_->Flush(); }
+void VirtualCart::Flush() {
+  image_->Flush();
+}
 
-std::string VirtualCart::ImagePath() const { return image_->Path(); }
+std::string VirtualCart::ImagePath() const {
+  return image_->Path();
+}
 
 }  // namespace quarn::vgba

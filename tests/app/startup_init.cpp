@@ -124,10 +124,12 @@ class StartupInitTest : public QObject {
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("firstMessage");
-    QTest::newRow("no archive library") << "QUARN_UNRAR_LIBRARY" << QString(kLibDir + "no-such-library.so")
-                                        << "Error: Can't Load RAR dll";
-    QTest::newRow("driver without entry points") << "QUARN_D2XX_LIBRARY" << QString(kLibDir + "libquarn-unrar.so")
-                                                 << "Error: Can't Find FT_Write";
+    QTest::newRow("no archive library")
+        << "QUARN_UNRAR_LIBRARY" << QString(kLibDir + "no-such-library.so")
+        << "Error: Can't Load RAR dll";
+    QTest::newRow("driver without entry points")
+        << "QUARN_D2XX_LIBRARY" << QString(kLibDir + "libquarn-unrar.so")
+        << "Error: Can't Find FT_Write";
   }
   void missingLibraryStopsTheStart() {
     QFETCH(QString, variable);
@@ -225,7 +227,8 @@ class StartupInitTest : public QObject {
     // A second name of the same file: writing into the file would change it too, while
     // replacing the file leaves it as it was.
     const QString twin = fx.root.filePath("twin");
-    QVERIFY(::link(QFile::encodeName(fx.dirIni()).constData(), QFile::encodeName(twin).constData()) == 0);
+    QVERIFY(::link(QFile::encodeName(fx.dirIni()).constData(),
+                   QFile::encodeName(twin).constData()) == 0);
     fx.browserAnswer = "/chosen";
     QVERIFY(fx.MakeApp()->InitInstance());
     QCOMPARE(fx.ReadDirIni(), QByteArray("/chosen"));

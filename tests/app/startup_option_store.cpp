@@ -19,7 +19,8 @@ class OptionStoreTest : public QObject {
   QTemporaryDir m_dir;
 
   COptionStore::Location InTemp(const QString& sub) const {
-    return {m_dir.filePath(sub + "/settings/NewQuarn.conf"), m_dir.filePath(sub + "/autostart/Quarn.desktop"),
+    return {m_dir.filePath(sub + "/settings/NewQuarn.conf"),
+            m_dir.filePath(sub + "/autostart/Quarn.desktop"),
             QStringLiteral("/opt/new quarn/bin/newquarn")};
   }
 
@@ -46,8 +47,9 @@ class OptionStoreTest : public QObject {
     QVERIFY(store.Set(value));
     QVERIFY(store.IsSet(value));
     // Setting one value turns on no other.
-    for (OptionValue other : {OptionValue::RunAtStartup, OptionValue::Igf, OptionValue::AutoBackupSave,
-                              OptionValue::Speed, OptionValue::Restore}) {
+    for (OptionValue other :
+         {OptionValue::RunAtStartup, OptionValue::Igf, OptionValue::AutoBackupSave,
+          OptionValue::Speed, OptionValue::Restore}) {
       if (other != value) QVERIFY(!store.IsSet(other));
     }
     QVERIFY(store.Clear(value));
@@ -86,7 +88,8 @@ class OptionStoreTest : public QObject {
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("empty") << "QuarnSpeed" << QByteArray("QuarnSpeed=");
     QTest::newRow("zero") << "QuarnSpeed" << QByteArray("QuarnSpeed=0");
-    QTest::newRow("long") << "QuarnIGF" << "QuarnIGF=" + QByteArray(5000, 'a');
+    QTest::newRow("long") << "QuarnIGF"
+                          << "QuarnIGF=" + QByteArray(5000, 'a');
     QTest::newRow("other path") << "QuarnSAVE" << QByteArray("QuarnSAVE=/somewhere/else");
   }
   void handMadeValueWithAnyContentCountsAsOn() {
@@ -122,7 +125,8 @@ class OptionStoreTest : public QObject {
       QFile f(blocker);
       QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    COptionStore store({blocker + "/NewQuarn.conf", blocker + "/autostart/Quarn.desktop", "/bin/newquarn"});
+    COptionStore store(
+        {blocker + "/NewQuarn.conf", blocker + "/autostart/Quarn.desktop", "/bin/newquarn"});
     QVERIFY(!store.Set(value));
     QVERIFY(!store.IsSet(value));
     // A fresh store of the same file sees nothing either (no change lingers in a cache).
@@ -160,7 +164,8 @@ class OptionStoreTest : public QObject {
     QVERIFY(text.startsWith("[Desktop Entry]\n"));
     QVERIFY(text.contains("\nType=Application\n"));
     QVERIFY(text.contains(
-        "\nExec=\"/home/a b/\\\\\"q\\\\\"/\\\\$HOME/\\\\`x\\\\`/100%%/back\\\\\\\\slash/newquarn\"\n"));
+        "\nExec=\"/home/a "
+        "b/\\\\\"q\\\\\"/\\\\$HOME/\\\\`x\\\\`/100%%/back\\\\\\\\slash/newquarn\"\n"));
   }
 
   void execValueKeepsLineEndsInsideTheArgument() {

@@ -12,14 +12,14 @@ struct OptionMethods {
   bool (CNewQuarnApp::*set)();
   bool (CNewQuarnApp::*clear)();
   std::atomic<std::uint8_t>* flag;  // null: the value has no flag
-  bool setRaisesFlag;                // false: the command sets the flag itself
+  bool setRaisesFlag;               // false: the command sets the flag itself
 };
 
 const OptionMethods kOptions[] = {
-    {"Quarn", &CNewQuarnApp::IsRunAtStartup, &CNewQuarnApp::SetRunAtStartup, &CNewQuarnApp::ClearRunAtStartup,
-     &g_bRunAtStartup, false},
-    {"QuarnIGF", &CNewQuarnApp::IsIgfOptionSet, &CNewQuarnApp::SetIgfOption, &CNewQuarnApp::ClearIgfOption, &g_bIgf,
-     true},
+    {"Quarn", &CNewQuarnApp::IsRunAtStartup, &CNewQuarnApp::SetRunAtStartup,
+     &CNewQuarnApp::ClearRunAtStartup, &g_bRunAtStartup, false},
+    {"QuarnIGF", &CNewQuarnApp::IsIgfOptionSet, &CNewQuarnApp::SetIgfOption,
+     &CNewQuarnApp::ClearIgfOption, &g_bIgf, true},
     {"QuarnSAVE", &CNewQuarnApp::IsAutoBackupSaveSet, &CNewQuarnApp::SetAutoBackupSave,
      &CNewQuarnApp::ClearAutoBackupSave, &g_bAutoBackupSave, true},
     {"QuarnSpeed", &CNewQuarnApp::IsCompatibilityMode, &CNewQuarnApp::SetCompatibilityMode,
@@ -28,7 +28,9 @@ const OptionMethods kOptions[] = {
      &CNewQuarnApp::ClearRestorePending, nullptr, false},
 };
 
-std::uint8_t FlagOf(const OptionMethods& o) { return o.flag != nullptr ? o.flag->load() : 0; }
+std::uint8_t FlagOf(const OptionMethods& o) {
+  return o.flag != nullptr ? o.flag->load() : 0;
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ class StartupOptionsTest : public QObject {
  private slots:
   void methods_data() {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < static_cast<int>(std::size(kOptions)); ++i) QTest::newRow(kOptions[i].name) << i;
+    for (int i = 0; i < static_cast<int>(std::size(kOptions)); ++i)
+      QTest::newRow(kOptions[i].name) << i;
   }
 
   void methods() {
@@ -76,7 +79,8 @@ class StartupOptionsTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     StartupEnvironment env = fx.Environment();
-    env.options = {blocker + "/NewQuarn.conf", blocker + "/autostart/Quarn.desktop", "/usr/bin/newquarn"};
+    env.options = {blocker + "/NewQuarn.conf", blocker + "/autostart/Quarn.desktop",
+                   "/usr/bin/newquarn"};
     CNewQuarnApp app(env);
 
     QVERIFY(!(app.*o.set)());
@@ -89,7 +93,8 @@ class StartupOptionsTest : public QObject {
   void eachValueIsItsOwn() {
     StartupFixture fx;
     CNewQuarnApp app(fx.Environment());
-    for (const OptionMethods& o : kOptions) QVERIFY((app.*o.set)());
+    for (const OptionMethods& o : kOptions)
+      QVERIFY((app.*o.set)());
     QVERIFY(app.ClearCompatibilityMode());
     for (const OptionMethods& o : kOptions) {
       QCOMPARE((app.*o.test)(), QByteArray(o.name) == "QuarnSpeed" ? 0 : 1);

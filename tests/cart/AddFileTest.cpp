@@ -24,7 +24,8 @@ class AddTest : public CartRig {
     std::uint32_t pendingBytes;
   };
   static Snapshot Take() {
-    return {g_FileTable, g_PageMap, g_pPendingFiles.size(), g_pIgfRecords.size(), g_nPendingBytes.load()};
+    return {g_FileTable, g_PageMap, g_pPendingFiles.size(), g_pIgfRecords.size(),
+            g_nPendingBytes.load()};
   }
   static void ExpectUnchanged(const Snapshot& before) {
     EXPECT_EQ(g_FileTable, before.table);
@@ -35,7 +36,8 @@ class AddTest : public CartRig {
   }
   static void LeaveFreeBlocks(std::uint32_t count) {
     g_PageMap.fill(kPageUsed);
-    for (std::uint32_t b = 1; b <= count; ++b) std::fill_n(g_PageMap.begin() + b * 64, 64, kPageFree);
+    for (std::uint32_t b = 1; b <= count; ++b)
+      std::fill_n(g_PageMap.begin() + b * 64, 64, kPageFree);
   }
 };
 
@@ -97,7 +99,8 @@ TEST_F(AddTest, GameWithoutSaveOrTitle) {
 
 TEST_F(AddTest, IgfOnHooksAKeyReadIntoARecord) {
   g_bIgf = 1;
-  ASSERT_EQ(AddFileToCart(MakeFile("hooked.gba", MakeGame({"HOOKED", 64 * 1024, 5, false, true}))), 1);
+  ASSERT_EQ(AddFileToCart(MakeFile("hooked.gba", MakeGame({"HOOKED", 64 * 1024, 5, false, true}))),
+            1);
   const FileTableEntry& e = g_FileTable[0];
   EXPECT_EQ(e.igfState, 1);
   EXPECT_EQ(e.igfDesc, (1u << 28) | 2048u);
@@ -110,7 +113,8 @@ TEST_F(AddTest, IgfOnHooksAKeyReadIntoARecord) {
   ASSERT_EQ(record->pages.size(), 1u);
   EXPECT_EQ(record->pages[0].page, 128u);
 
-  ASSERT_EQ(AddFileToCart(MakeFile("plain.gba", MakeGame({"PLAIN", 64 * 1024, 6, false, false}))), 1);
+  ASSERT_EQ(AddFileToCart(MakeFile("plain.gba", MakeGame({"PLAIN", 64 * 1024, 6, false, false}))),
+            1);
   const FileTableEntry& plain = g_FileTable[1];
   EXPECT_EQ(plain.igfState, 0x80);
   EXPECT_EQ(plain.igfPage, 0u);
@@ -119,7 +123,8 @@ TEST_F(AddTest, IgfOnHooksAKeyReadIntoARecord) {
 
 TEST_F(AddTest, SixteenHooksKeepTheLargestCountTheEntryCanHold) {
   g_bIgf = 1;
-  ASSERT_EQ(AddFileToCart(MakeFile("many.gba", MakeGame({"MANY", 64 * 1024, 7, false, true, 19}))), 1);
+  ASSERT_EQ(AddFileToCart(MakeFile("many.gba", MakeGame({"MANY", 64 * 1024, 7, false, true, 19}))),
+            1);
   const FileTableEntry& e = g_FileTable[0];
   EXPECT_EQ(e.igfState, 1);
   // Sixteen hooks do not fit the entry's four bits; they must not wrap to "none".

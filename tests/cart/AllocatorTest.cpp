@@ -16,7 +16,8 @@ class AllocatorTest : public ::testing::Test {
   // Every block but the listed ones used.
   static void LeaveOnlyBlocks(std::initializer_list<std::uint32_t> blocks) {
     g_PageMap.fill(kPageUsed);
-    for (std::uint32_t b : blocks) std::fill_n(g_PageMap.begin() + b * 64, 64, kPageFree);
+    for (std::uint32_t b : blocks)
+      std::fill_n(g_PageMap.begin() + b * 64, 64, kPageFree);
   }
 };
 
@@ -39,7 +40,8 @@ TEST_F(AllocatorTest, OnePageTakesABlockMarkingOnlyItsFirstPage) {
 TEST_F(AllocatorTest, PagesRunInBlocksInAscendingOrder) {
   PageList list = AllocatePages(130);
   ASSERT_EQ(list.size(), 130u);
-  for (std::uint32_t i = 0; i < 130; ++i) EXPECT_EQ(list[i].page, 64 + i);
+  for (std::uint32_t i = 0; i < 130; ++i)
+    EXPECT_EQ(list[i].page, 64 + i);
   EXPECT_EQ(CountFreePages(), 65536u - 130);
 }
 

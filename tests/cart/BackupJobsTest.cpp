@@ -103,7 +103,8 @@ TEST_F(BackupTest, DumpOfAFourMegabyteCartridge) {
   EXPECT_TRUE(std::equal(rom.begin(), rom.begin() + 2 * 1024 * 1024, dump.begin()));
 
   // The virtual cart's ROM space ends with its 2 MB of NOR: the GBA notes every read past it.
-  for (const std::string& line : cable.ProtocolLog()) EXPECT_NE(line.find("out of range"), std::string::npos) << line;
+  for (const std::string& line : cable.ProtocolLog())
+    EXPECT_NE(line.find("out of range"), std::string::npos) << line;
   cable.ClearProtocolLog();
 
   g_BackupParams.path = (dir / "no-such" / "dump.gba").string();

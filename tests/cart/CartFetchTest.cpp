@@ -76,7 +76,8 @@ TEST_F(FetchTest, WriterSendsOneBatchWithFillersForThreePages) {
   }
   for (std::uint32_t page = 67; page < 72; ++page) {
     const Bytes raw = cable.Cart().ReadPage(page);
-    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b == 0xFF; })) << page;
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b == 0xFF; }))
+        << page;
   }
 }
 
@@ -110,7 +111,8 @@ TEST_F(FetchTest, WriterFillsTheTailOfTheLastPageWithFf) {
   EXPECT_TRUE(std::equal(data.begin(), data.begin() + 2048, PageData(64).begin()));
   const Bytes third = PageData(66);
   EXPECT_TRUE(std::equal(data.begin() + 4096, data.end(), third.begin()));
-  EXPECT_TRUE(std::all_of(third.begin() + 904, third.end(), [](std::uint8_t b) { return b == 0xFF; }));
+  EXPECT_TRUE(
+      std::all_of(third.begin() + 904, third.end(), [](std::uint8_t b) { return b == 0xFF; }));
   const Bytes fourth = PageData(67);
   EXPECT_TRUE(std::all_of(fourth.begin(), fourth.end(), [](std::uint8_t b) { return b == 0xFF; }));
 }

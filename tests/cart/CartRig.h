@@ -30,7 +30,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes Pattern(std::size_t size, std::uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : bytes)
+    b = static_cast<std::uint8_t>(rng());
   return bytes;
 }
 
@@ -41,7 +42,8 @@ inline Bytes ReadFile(const std::filesystem::path& path) {
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Runs a job thread to its end, as the program does, and waits for it.
@@ -80,7 +82,8 @@ class CartRig : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const std::string& line : cable.ProtocolLog()) ADD_FAILURE() << "protocol: " << line;
+    for (const std::string& line : cable.ProtocolLog())
+      ADD_FAILURE() << "protocol: " << line;
     g_pLink = nullptr;
     std::filesystem::remove_all(dir);
   }

@@ -24,7 +24,8 @@ class DeleteTest : public CartRig {
 
   void Delete(std::initializer_list<std::string> list) {
     length = 0;
-    for (const std::string& name : list) ASSERT_TRUE(AppendDeleteName(names, length, name));
+    for (const std::string& name : list)
+      ASSERT_TRUE(AppendDeleteName(names, length, name));
     g_nDeleteNamesLength = length;
     g_nDeleteDone = 0;
     RunJob(DeleteFilesThread, &names);
@@ -33,8 +34,14 @@ class DeleteTest : public CartRig {
   }
 
   void SetLiveSave(std::uint32_t savePage) {
-    const std::uint8_t record[8] = {0xD8, 0x15, 0xD2, 0x7C, 0, 0,
-                                    static_cast<std::uint8_t>(savePage), static_cast<std::uint8_t>(savePage >> 8)};
+    const std::uint8_t record[8] = {0xD8,
+                                    0x15,
+                                    0xD2,
+                                    0x7C,
+                                    0,
+                                    0,
+                                    static_cast<std::uint8_t>(savePage),
+                                    static_cast<std::uint8_t>(savePage >> 8)};
     cable.Cart().SetSram(0x3FF00, record);
   }
 
@@ -112,10 +119,12 @@ TEST_F(DeleteTest, AutomaticSaveBackupBeforeAnythingIsFreed) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
-  const auto path = dir / AutoBackupSaveName("MYGAME", utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900);
+  const auto path =
+      dir / AutoBackupSaveName("MYGAME", utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900);
   EXPECT_EQ(ReadFile(path), save);
   int saves = 0;
-  for (const auto& file : std::filesystem::directory_iterator(dir)) saves += file.path().extension() == ".sav";
+  for (const auto& file : std::filesystem::directory_iterator(dir))
+    saves += file.path().extension() == ".sav";
   EXPECT_EQ(saves, 1);  // the other file has no save to back up
 }
 

@@ -40,7 +40,7 @@ class FaultTest : public CartRig {
     EXPECT_FALSE(cable.IsPlugged());
     EXPECT_LT(cable.SimulatedMicros(), fullRunMicros + kBoundMicros);
     cable.Plug();
-    cable.ClearProtocolLog();  // the cut itself leaves a half-sent command behind
+    cable.ClearProtocolLog();         // the cut itself leaves a half-sent command behind
     ASSERT_EQ(link.OpenDevice(), 1);  // as the monitor does when the cable is back
   }
 
@@ -86,7 +86,8 @@ TEST_F(FaultTest, PulledUpdateAllCommitsNothingAndTablesComeBackFromTheRestoreFi
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.fraction);
     prepare();
-    RunPulled(UpdateCartThread, nullptr, static_cast<std::uint64_t>(static_cast<double>(total) * cut.fraction));
+    RunPulled(UpdateCartThread, nullptr,
+              static_cast<std::uint64_t>(static_cast<double>(total) * cut.fraction));
     // The restore file is written before the cart's tables are erased, and only then.
     EXPECT_EQ(ReadFile(RestoreFilePath()) != restoreFile, cut.inTablePhase);
     EXPECT_EQ(g_bUpdateBusy.load(), 0u);
@@ -146,8 +147,10 @@ TEST_F(FaultTest, RandomTablesAreFetchedListedUsedAndFormatted) {
   for (std::uint32_t seed : {71u, 72u, 73u}) {
     SCOPED_TRACE(seed);
     Bytes table = Pattern(kTableBytes, seed);
-    for (std::size_t slot = 0; slot < 1024; slot += 3) table[slot * 64] = 0xAA;  // many "used"
-    for (std::size_t slot = 0; slot < 1024; slot += 6) table[slot * 64 + 1] = 0x55;
+    for (std::size_t slot = 0; slot < 1024; slot += 3)
+      table[slot * 64] = 0xAA;  // many "used"
+    for (std::size_t slot = 0; slot < 1024; slot += 6)
+      table[slot * 64 + 1] = 0x55;
     SetNorTable(0x0E0000, table.data());
     SetNorTable(0x0C0000, Pattern(kTableBytes, seed + 100).data());
     // The chains these entries name lead anywhere: write random spares into a few blocks.

@@ -17,7 +17,8 @@ TEST_F(FormatTest, ErasesTablesAndGoodBlocksKeepsTheBadBlockMap) {
   const Bytes full(0x200000, 0x00);
   cable.Cart().SetNor(0, full);
   Bytes bad(kTableBytes, 0xFF);
-  for (std::uint32_t b = 0; b < 20; ++b) bad[(100 + b) * 64] = 0x00;
+  for (std::uint32_t b = 0; b < 20; ++b)
+    bad[(100 + b) * 64] = 0x00;
   SetNorTable(0x0A0000, bad.data());
   FetchBadBlockMap();
   const Bytes written(2112, 0x00);
@@ -42,7 +43,7 @@ TEST_F(FormatTest, ErasesTablesAndGoodBlocksKeepsTheBadBlockMap) {
   for (const Range& r : ranges) {
     for (std::uint32_t at = r.start; at < r.end; at += 0x1000) {
       const std::uint8_t want = at == 0x0A0000 ? 0xFF : r.value;  // the bad-block map's first bytes
-      if (at >= 0x0A0000 && at < 0x0B0000) continue;  // the map itself, checked below
+      if (at >= 0x0A0000 && at < 0x0B0000) continue;              // the map itself, checked below
       ASSERT_EQ(cable.Cart().NorByte(at), want) << std::hex << at;
     }
   }

@@ -69,7 +69,8 @@ TEST_F(PendingEditTest, FreedBlockIsReusedAndZeroBitsRemoveTheArea) {
 TEST_F(PendingEditTest, FullCartKeepsTheOldArea) {
   const std::uint32_t oldSave = g_FileTable[0].savePage;
   g_PageMap.fill(kPageUsed);
-  for (std::uint32_t i = 0; i < 32; ++i) g_PageMap[oldSave + i] = kPageUsed;
+  for (std::uint32_t i = 0; i < 32; ++i)
+    g_PageMap[oldSave + i] = kPageUsed;
   // The old area's block comes free for a moment but 65 pages cannot fit in it.
   EXPECT_EQ(SetSaveSize("GAME", 65 * 2048 * 8), 0);
   EXPECT_EQ(g_FileTable[0].savePage, oldSave);

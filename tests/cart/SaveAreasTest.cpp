@@ -29,8 +29,14 @@ class SaveTest : public CartRig {
   }
 
   void SetLiveSave(std::uint32_t savePage) {
-    const std::uint8_t record[8] = {0xD8, 0x15, 0xD2, 0x7C, 0, 0,
-                                    static_cast<std::uint8_t>(savePage), static_cast<std::uint8_t>(savePage >> 8)};
+    const std::uint8_t record[8] = {0xD8,
+                                    0x15,
+                                    0xD2,
+                                    0x7C,
+                                    0,
+                                    0,
+                                    static_cast<std::uint8_t>(savePage),
+                                    static_cast<std::uint8_t>(savePage >> 8)};
     cable.Cart().SetSram(0x3FF00, record);
   }
 
@@ -60,7 +66,8 @@ TEST_F(SaveTest, ShortSaveFileLeavesTheRestFfAndClearsItsLiveRecord) {
   EXPECT_EQ(ReadLiveSaveRecord().magic, 0u);
   const Bytes save = BackupToFile("SAVER");
   EXPECT_TRUE(std::equal(small.begin(), small.end(), save.begin()));
-  EXPECT_TRUE(std::all_of(save.begin() + 512, save.end(), [](std::uint8_t b) { return b == 0xFF; }));
+  EXPECT_TRUE(
+      std::all_of(save.begin() + 512, save.end(), [](std::uint8_t b) { return b == 0xFF; }));
 }
 
 TEST_F(SaveTest, LiveSaveIsTakenFromSram) {

@@ -25,7 +25,8 @@ TEST(JobSignals, AddMessages) {
       {12, "It's a NULL file!"},
       {13, "No enough space in cart!"},
   };
-  for (const Case& c : cases) EXPECT_STREQ(CartErrorMessage(c.code), c.text) << c.code;
+  for (const Case& c : cases)
+    EXPECT_STREQ(CartErrorMessage(c.code), c.text) << c.code;
 }
 
 TEST(JobSignals, CurrentNameIsNeverSeenHalfWritten) {
@@ -34,7 +35,8 @@ TEST(JobSignals, CurrentNameIsNeverSeenHalfWritten) {
   g_szCurrentName.Clear();
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    for (int i = 0; i < 20000; ++i) g_szCurrentName.Set(i % 2 ? a : b);
+    for (int i = 0; i < 20000; ++i)
+      g_szCurrentName.Set(i % 2 ? a : b);
     stop = true;
   });
   while (!stop) {
@@ -67,7 +69,8 @@ std::uint32_t WireWord(const std::uint8_t* p) {
 
 TEST(PageRecordLayout, DataAndSpareInWireOrderTailFilledWithFf) {
   std::uint8_t data[100];
-  for (int i = 0; i < 100; ++i) data[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 100; ++i)
+    data[i] = static_cast<std::uint8_t>(i);
   PageRecord record;
   record.page = 0x1234;
   record.data = data;
@@ -79,7 +82,8 @@ TEST(PageRecordLayout, DataAndSpareInWireOrderTailFilledWithFf) {
   EXPECT_EQ(WireWord(out), 0x1234u);
   ToWireOrderBuffer(out + 4, 2112);  // back to host order
   EXPECT_EQ(std::memcmp(out + 4, data, 100), 0);
-  for (int i = 100; i < 2048; ++i) ASSERT_EQ(out[4 + i], 0xFF) << i;
+  for (int i = 100; i < 2048; ++i)
+    ASSERT_EQ(out[4 + i], 0xFF) << i;
   const std::uint8_t* spare = out + 4 + 2048;
   EXPECT_EQ(spare[0], 0xFF);
   EXPECT_EQ(spare[4], 0x35);
@@ -94,7 +98,8 @@ TEST(PageRecordLayout, DataAndSpareInWireOrderTailFilledWithFf) {
 
   EncodeFillerRecord(out, 0x47);
   EXPECT_EQ(WireWord(out), 0x47u);
-  for (std::size_t i = 4; i < kPageRecordSize; ++i) ASSERT_EQ(out[i], 0xFF);
+  for (std::size_t i = 4; i < kPageRecordSize; ++i)
+    ASSERT_EQ(out[i], 0xFF);
 }
 
 }  // namespace

@@ -74,13 +74,15 @@ TEST_F(TableTest, AnySixtyFourBytesSurviveTheCodec) {
   std::uint8_t in[64];
   std::uint8_t out[64];
   for (int round = 0; round < 200; ++round) {
-    for (auto& byte : in) byte = static_cast<std::uint8_t>(rng());
+    for (auto& byte : in)
+      byte = static_cast<std::uint8_t>(rng());
     FileTableEntry::Decode(in).Encode(out);
     ASSERT_EQ(std::memcmp(in, out, 64), 0);
   }
   FileTableEntry free;
   free.Encode(out);
-  for (auto byte : out) EXPECT_EQ(byte, 0xFF);
+  for (auto byte : out)
+    EXPECT_EQ(byte, 0xFF);
 }
 
 TEST_F(TableTest, GarbageNameWithoutNulIsBounded) {
@@ -123,7 +125,8 @@ TEST_F(TableTest, FreeSlotIsFirstByteFfAndFullTableAnswersPastTheEnd) {
   EXPECT_EQ(FindFreeTableSlot(), 0u);
   g_FileTable[0] = UsedEntry("a");
   EXPECT_EQ(FindFreeTableSlot(), 64u);
-  for (auto& e : g_FileTable) e = UsedEntry("x");
+  for (auto& e : g_FileTable)
+    e = UsedEntry("x");
   EXPECT_EQ(FindFreeTableSlot(), 0x10000u);
 }
 
@@ -132,12 +135,17 @@ TEST_F(TableTest, ExtensionHelpers) {
     const char* path;
     const char* ext;
   } cases[] = {
-      {"/home/u/roms/Game.GBA", "gba"},     {"x.gba", "gba"},
-      {"/a/b/noext", ""},                   {"/a/b.c/file.longextension", ""},
-      {"/a/b/file.tar.gz", "gz"},           {"file.sixchr", "sixchr"},
-      {"a.b.averylongxx", "averylongxx"},   {"", ""},
+      {"/home/u/roms/Game.GBA", "gba"},
+      {"x.gba", "gba"},
+      {"/a/b/noext", ""},
+      {"/a/b.c/file.longextension", ""},
+      {"/a/b/file.tar.gz", "gz"},
+      {"file.sixchr", "sixchr"},
+      {"a.b.averylongxx", "averylongxx"},
+      {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetExtension(c.path), c.ext) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetExtension(c.path), c.ext) << c.path;
   std::string text = "name.part.zip";
   CutAtFirstDot(text);
   EXPECT_EQ(text, "name");

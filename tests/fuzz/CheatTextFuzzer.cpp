@@ -27,12 +27,14 @@ void RoundTrip(const CheatCode& code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length) {
   ChtText cht;
-  cht.text.assign(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + length);
+  cht.text.assign(reinterpret_cast<const char*>(data),
+                  reinterpret_cast<const char*>(data) + length);
   std::array<char, kChtLineCapacity> line{};
   std::array<CheatCode, 100> codes{};
   int n;
   while ((n = ReadTextLine(cht, line)) >= 0) {
-    Check(static_cast<std::size_t>(n) < kChtLineCapacity && line[static_cast<std::size_t>(n)] == '\0');
+    Check(static_cast<std::size_t>(n) < kChtLineCapacity &&
+          line[static_cast<std::size_t>(n)] == '\0');
     const std::string_view text(line.data(), static_cast<std::size_t>(n));
     std::string name;
     if (IsBlankLine(text)) continue;

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   if (length < kHeader) return 0;
   const std::size_t imageSize = std::min(length - kHeader, kMaxImage);
   const bool exactBuffer = data[0] & 0x80;
-  const std::size_t capacity = exactBuffer ? imageSize : RomBufferCapacity(static_cast<std::uint32_t>(imageSize));
+  const std::size_t capacity =
+      exactBuffer ? imageSize : RomBufferCapacity(static_cast<std::uint32_t>(imageSize));
   // Exact-size heap blocks, so that the sanitizer sees any access past the caller's buffer.
   auto image = std::make_unique<std::uint8_t[]>(capacity == 0 ? 1 : capacity);
   std::memcpy(image.get(), data + kHeader, imageSize);

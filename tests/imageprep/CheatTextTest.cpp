@@ -89,7 +89,9 @@ struct ParseCase {
   std::vector<CheatCode> codes;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ParseCases : public ::testing::TestWithParam<ParseCase> {};
 
@@ -107,12 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseCases,
     ::testing::Values(
         ParseCase{"oneByte", "ON=3001234,ff", {{1, 0x83001234, 0xFF}}},
-        ParseCase{"twoCodes", "ON=3001000,5;3001004,1,0", {{1, 0x83001000, 5}, {1, 0xA3001004, 0x0001}}},
+        ParseCase{
+            "twoCodes", "ON=3001000,5;3001004,1,0", {{1, 0x83001000, 5}, {1, 0xA3001004, 0x0001}}},
         ParseCase{"fourBytes", "ON=3001000,5,0,0,0", {{1, 0xC3001000, 5}}},
-        ParseCase{"fiveBytes", "ON=3001000,1,2,3,4,5",
-                  {{1, 0xC3001000, 0x04030201}, {1, 0x83001004, 5}}},
-        ParseCase{"threeBytes", "ON=3001000,11,22,33",
-                  {{1, 0xA3001000, 0x2211}, {1, 0x83001002, 0x33}}},
+        ParseCase{
+            "fiveBytes", "ON=3001000,1,2,3,4,5", {{1, 0xC3001000, 0x04030201}, {1, 0x83001004, 5}}},
+        ParseCase{
+            "threeBytes", "ON=3001000,11,22,33", {{1, 0xA3001000, 0x2211}, {1, 0x83001002, 0x33}}},
         ParseCase{"spaces", "ON = 3001000 , 1", {{1, 0x83001000, 1}}},
         ParseCase{"anyKey", "x=3001000,1", {{1, 0x83001000, 1}}},
         ParseCase{"bareOffset", "ON=1234,7", {{1, 0x83001234, 7}}},
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"emptyTokenSkipped", "ON=3001000,,5", {{1, 0x83001000, 5}}},
         ParseCase{"overflowSaturates", "ON=3001000,123456789", {{1, 0x83001000, 0xFF}}},
         ParseCase{"addressWithoutValue", "ON=3001000", {}},
-        ParseCase{"continuationWrapsIntoIwram", "ON=1ffffffe,1,2,3,4,5",
+        ParseCase{"continuationWrapsIntoIwram",
+                  "ON=1ffffffe,1,2,3,4,5",
                   {{1, 0xDFFFFFFE, 0x04030201}, {1, 0x83000002, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,7 +139,8 @@ TEST(ParseKeyValue, LineWithoutEqualsIsNotACodeLine) {
 
 TEST(ParseOnValue, CodesBeyondTheRoomAreDropped) {
   std::string line = "ON=";
-  for (int i = 0; i < 150; ++i) line += (i ? ";" : "") + std::string("3001000,1");
+  for (int i = 0; i < 150; ++i)
+    line += (i ? ";" : "") + std::string("3001000,1");
   const auto codes = Parse(line, 100);
   EXPECT_EQ(codes.size(), 100u);
   const auto few = Parse("ON=3001000,1,2,3,4,5,6,7,8,9", 2);
@@ -152,7 +157,8 @@ TEST(Writers, PutTheLineAtTheStartOfTheBuffer) {
   WriteOnLine(cht, std::span(&code, 1));
   EXPECT_EQ(std::string(cht.text.data(), cht.pos), "ON=3001234,34,12\r\n");
   EXPECT_EQ(cht.text.size(), 1024u);
-  const CheatCode several[] = {{1, 0x83001000, 0x105}, {1, 0xC2000000, 0xA1B2C3D4}, {1, 0x03001000, 9}};
+  const CheatCode several[] = {
+      {1, 0x83001000, 0x105}, {1, 0xC2000000, 0xA1B2C3D4}, {1, 0x03001000, 9}};
   WriteOnLine(cht, several);
   EXPECT_EQ(std::string(cht.text.data(), cht.pos),
             "ON=3001000,5;2000000,d4,c3,b2,a1;3001000,9\r\n");
@@ -169,7 +175,8 @@ TEST(Writers, GrowTheBufferForALongLine) {
 
 // An exported file read back and exported again gives the same bytes, row by row.
 TEST(CheatFile, ExportImportExportIsByteForByte) {
-  const CheatCode rows[] = {{1, 0x83001234, 0xFF}, {1, 0xA2003000, 0xBEEF}, {1, 0xC3007FF0, 0x12345678}};
+  const CheatCode rows[] = {
+      {1, 0x83001234, 0xFF}, {1, 0xA2003000, 0xBEEF}, {1, 0xC3007FF0, 0x12345678}};
   const char* names[] = {"Inf HP", "Max Money", "Moon Jump"};
   auto exportRows = [&](std::span<const CheatCode> codes) {
     std::string file;

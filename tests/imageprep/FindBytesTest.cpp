@@ -11,7 +11,8 @@ using testimage::Hex;
 
 namespace {
 
-std::ptrdiff_t Where(const std::vector<std::uint8_t>& buffer, const std::vector<std::uint8_t>& pattern) {
+std::ptrdiff_t Where(const std::vector<std::uint8_t>& buffer,
+                     const std::vector<std::uint8_t>& pattern) {
   const std::uint8_t* hit = FindBytes(std::span<const std::uint8_t>(buffer), pattern);
   return hit == nullptr ? -1 : hit - buffer.data();
 }
@@ -48,18 +49,22 @@ TEST(FindBytes, EmptyOrLongerPatternFindsNothing) {
 TEST(FindBytes, AgreesWithAPlainSearch) {
   std::mt19937 random(7);
   std::vector<std::uint8_t> buffer(700);
-  for (auto& b : buffer) b = static_cast<std::uint8_t>(random() % 4 == 0 ? 0x00 : random() % 6);
+  for (auto& b : buffer)
+    b = static_cast<std::uint8_t>(random() % 4 == 0 ? 0x00 : random() % 6);
   std::fill(buffer.begin() + 300, buffer.begin() + 380, 0xFF);
   for (std::size_t length : {1, 2, 3, 10, 16, 17, 40}) {
     for (std::size_t from = 0; from + length <= buffer.size(); from += 13) {
-      std::vector<std::uint8_t> pattern(buffer.begin() + static_cast<std::ptrdiff_t>(from),
-                                        buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
+      std::vector<std::uint8_t> pattern(
+          buffer.begin() + static_cast<std::ptrdiff_t>(from),
+          buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
       if (random() % 3 == 0) pattern.back() ^= 0x01;
       for (std::size_t end : {buffer.size(), buffer.size() - 5, from + length, from + length - 1}) {
-        const std::vector<std::uint8_t> view(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<std::uint8_t> view(buffer.begin(),
+                                             buffer.begin() + static_cast<std::ptrdiff_t>(end));
         const auto plain = std::search(view.begin(), view.end(), pattern.begin(), pattern.end());
         const std::ptrdiff_t expected = plain == view.end() ? -1 : plain - view.begin();
-        ASSERT_EQ(Where(view, pattern), expected) << "length " << length << " from " << from << " end " << end;
+        ASSERT_EQ(Where(view, pattern), expected)
+            << "length " << length << " from " << from << " end " << end;
       }
     }
   }

@@ -138,7 +138,8 @@ TEST(PatchIgf, NoKeyReadLeavesImageAndPageAlone) {
 
 TEST(PatchIgf, TwentyReadsGiveSixteenHooksThatNeverMeetTheRecords) {
   Image image(kSize);
-  for (int i = 0; i < 20; ++i) PutRead(image, 0x400 + 0x100 * i, 1, 0, 0x43C0);
+  for (int i = 0; i < 20; ++i)
+    PutRead(image, 0x400 + 0x100 * i, 1, 0, 0x43C0);
   const auto original = image.buffer;
   std::vector<std::uint8_t> page(2048, 0);
   std::uint32_t used = 0;
@@ -157,7 +158,8 @@ TEST(PatchIgf, TwentyReadsGiveSixteenHooksThatNeverMeetTheRecords) {
 
 TEST(PatchIgf, TwoLoadsOfOneLiteralHookOnlyTheNearest) {
   Image image(kSize);
-  // ldr r1,[pc,#12]; ldrh r0,[r1]; mvn r0,r0; then ldr r2,[pc,#4]; ldrh r3,[r2]; mvn r3,r3; pad; literal
+  // ldr r1,[pc,#12]; ldrh r0,[r1]; mvn r0,r0; then ldr r2,[pc,#4]; ldrh r3,[r2]; mvn r3,r3; pad;
+  // literal
   image.PutHex(0x400, "03 49 08 88 C0 43 00 00 01 4A 13 88 DB 43 00 00 30 01 00 04");
   std::vector<std::uint8_t> page(2048, 0);
   std::uint32_t used = 0;
@@ -175,7 +177,8 @@ TEST(PatchIgf, RefusesAShortPageOrOversizedImage) {
   EXPECT_EQ(PatchIgf(image.span(), kSize, shortPage, used), 0);
   EXPECT_EQ(shortPage, std::vector<std::uint8_t>(2047, 0xAB));
   std::vector<std::uint8_t> page(2048, 0);
-  EXPECT_EQ(PatchIgf(image.span(), static_cast<std::uint32_t>(image.buffer.size() + 1), page, used), 0);
+  EXPECT_EQ(PatchIgf(image.span(), static_cast<std::uint32_t>(image.buffer.size() + 1), page, used),
+            0);
   EXPECT_EQ(image.buffer, before);
 }
 

@@ -31,9 +31,12 @@ TEST(IgfHookBlock, DefaultBlockIsTheTemplateWithCheatTable) {
   std::array<std::uint8_t, kIgfHookBlockSize> bytes{};
   EncodeIgfHookBlock(block, bytes);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-            Hex("1F B5 10 48 00 88 10 49 01 40 01 D1 FF F7 A2 FF 0E 4A 0F 49 01 40 01 D1 11 70 04 E0 0D 49"
-                "01 40 01 D1 01 21 11 70 10 78 00 28 03 D0 00 20 0A 49 FF F7 AE FF 1F BC 01 BC 86 46 02 48"
-                "00 88 07 4E 30 47 00 00 30 01 00 04 0F 00 00 00 FA 7F 00 03 02 03 00 00 01 03 00 00 E8 AF"
+            Hex("1F B5 10 48 00 88 10 49 01 40 01 D1 FF F7 A2 FF 0E 4A 0F 49 01 40 01 D1 11 70 04 "
+                "E0 0D 49"
+                "01 40 01 D1 01 21 11 70 10 78 00 28 03 D0 00 20 0A 49 FF F7 AE FF 1F BC 01 BC 86 "
+                "46 02 48"
+                "00 88 07 4E 30 47 00 00 30 01 00 04 0F 00 00 00 FA 7F 00 03 02 03 00 00 01 03 00 "
+                "00 E8 AF"
                 "FF 09 E9 0A 00 08"));
 }
 

@@ -11,9 +11,11 @@ namespace {
 
 TEST(FixHeaderChecksum, StoresTheComplement) {
   std::vector<std::uint8_t> header(0xC0, 0);
-  for (std::size_t i = 0xA0; i <= 0xBC; ++i) header[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0xA0; i <= 0xBC; ++i)
+    header[i] = static_cast<std::uint8_t>(i);
   unsigned sum = 0;
-  for (std::size_t i = 0xA0; i <= 0xBC; ++i) sum += header[i];
+  for (std::size_t i = 0xA0; i <= 0xBC; ++i)
+    sum += header[i];
   const auto expected = static_cast<std::uint8_t>(-(static_cast<int>(sum) + 0x19));
   EXPECT_EQ(FixHeaderChecksum(header), expected);
   EXPECT_EQ(header[0xBD], expected);

@@ -16,7 +16,9 @@ struct TrimCase {
   std::uint32_t expected;
 };
 
-void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TrimCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TrimRomCases : public ::testing::TestWithParam<TrimCase> {};
 
@@ -34,17 +36,17 @@ constexpr std::uint32_t k2M = 2 * 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrimRomCases,
-    ::testing::Values(
-        TrimCase{"exactly32KAllBlank", k32K, 0, 0xFF, k32K},
-        TrimCase{"below64KBlankTail", 60000, 40000, 0x00, 60000},
-        TrimCase{"exactly64KBlankTail", 65536, 33000, 0xFF, 65536},
-        TrimCase{"last100BytesFF", 65636, 65536, 0xFF, 65536},
-        TrimCase{"last100Bytes00", 65636, 65536, 0x00, 65536},
-        TrimCase{"last2MOf4MFF", 2 * k2M, k2M, 0xFF, k2M},
-        TrimCase{"blankFrom40000NeverBelow64K", 5 * k32K + 123, 40000, 0xFF, 65536},
-        TrimCase{"nothingBlank", 4 * k32K + 10, 4 * k32K + 10, 0xFF, 4 * k32K + 10},
-        TrimCase{"partialBlockNotBlank", 4 * k32K + 10, 4 * k32K + 5, 0xFF, 4 * k32K + 10},
-        TrimCase{"wholeBlocksOnly", 6 * k32K, 4 * k32K, 0x00, 4 * k32K}),
+    ::testing::Values(TrimCase{"exactly32KAllBlank", k32K, 0, 0xFF, k32K},
+                      TrimCase{"below64KBlankTail", 60000, 40000, 0x00, 60000},
+                      TrimCase{"exactly64KBlankTail", 65536, 33000, 0xFF, 65536},
+                      TrimCase{"last100BytesFF", 65636, 65536, 0xFF, 65536},
+                      TrimCase{"last100Bytes00", 65636, 65536, 0x00, 65536},
+                      TrimCase{"last2MOf4MFF", 2 * k2M, k2M, 0xFF, k2M},
+                      TrimCase{"blankFrom40000NeverBelow64K", 5 * k32K + 123, 40000, 0xFF, 65536},
+                      TrimCase{"nothingBlank", 4 * k32K + 10, 4 * k32K + 10, 0xFF, 4 * k32K + 10},
+                      TrimCase{"partialBlockNotBlank", 4 * k32K + 10, 4 * k32K + 5, 0xFF,
+                               4 * k32K + 10},
+                      TrimCase{"wholeBlocksOnly", 6 * k32K, 4 * k32K, 0x00, 4 * k32K}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimRom, MixedPaddingBlockIsKept) {

@@ -104,7 +104,8 @@ TEST(UnpatchRom, ClockRowsAreAllRestored) {
   Image image(kSize);
   image.Put(0x100, "RTC_V001");
   const auto rows = RtcPatches();
-  for (std::size_t i = 0; i < rows.size(); ++i) image.Put(0x1000 + 0x400 * i, rows[i].pattern);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    image.Put(0x1000 + 0x400 * i, rows[i].pattern);
   const auto original = image.buffer;
   const auto patched = PatchThenUnpatch(image);
   EXPECT_NE(patched, original);

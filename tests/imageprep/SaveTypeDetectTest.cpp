@@ -22,7 +22,9 @@ struct TagCase {
   std::uint32_t bytes;
 };
 
-void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TagCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TagCases : public ::testing::TestWithParam<TagCase> {};
 
@@ -37,23 +39,22 @@ TEST_P(TagCases, GiveTypeAndSize) {
   EXPECT_EQ(size, kSize);  // no library code present: nothing is rewritten
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TagCases,
-    ::testing::Values(TagCase{"none", "NOTHING_HERE", 0, 0},
-                      TagCase{"eeprom122", "EEPROM_V122", 3, 8192},
-                      TagCase{"eeprom120", "EEPROM_V120", 3, 8192},
-                      TagCase{"eeprom124", "EEPROM_V124", 3, 16384},
-                      TagCase{"eeprom111", "EEPROM_V111", 3, 16384},
-                      TagCase{"eeprom130", "EEPROM_V130", 3, 0},
-                      TagCase{"flash", "FLASH_V126", 1, 65536},
-                      TagCase{"flash512v131", "FLASH512_V131", 1, 65536},
-                      TagCase{"flash512v120", "FLASH512_V120", 1, 65536},
-                      TagCase{"flash1mv103", "FLASH1M_V103", 1, 131072},
-                      TagCase{"flash1mv122", "FLASH1M_V122", 1, 131072},
-                      TagCase{"rtcOnly", "RTC_V001", 0, 0},
-                      TagCase{"sram", "SRAM_V113", 2, 65536},
-                      TagCase{"sramF", "SRAM_F_V100", 2, 65536}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TagCases,
+                         ::testing::Values(TagCase{"none", "NOTHING_HERE", 0, 0},
+                                           TagCase{"eeprom122", "EEPROM_V122", 3, 8192},
+                                           TagCase{"eeprom120", "EEPROM_V120", 3, 8192},
+                                           TagCase{"eeprom124", "EEPROM_V124", 3, 16384},
+                                           TagCase{"eeprom111", "EEPROM_V111", 3, 16384},
+                                           TagCase{"eeprom130", "EEPROM_V130", 3, 0},
+                                           TagCase{"flash", "FLASH_V126", 1, 65536},
+                                           TagCase{"flash512v131", "FLASH512_V131", 1, 65536},
+                                           TagCase{"flash512v120", "FLASH512_V120", 1, 65536},
+                                           TagCase{"flash1mv103", "FLASH1M_V103", 1, 131072},
+                                           TagCase{"flash1mv122", "FLASH1M_V122", 1, 131072},
+                                           TagCase{"rtcOnly", "RTC_V001", 0, 0},
+                                           TagCase{"sram", "SRAM_V113", 2, 65536},
+                                           TagCase{"sramF", "SRAM_F_V100", 2, 65536}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetectSaveType, TagAtTheVeryEndReadsNoVersion) {
   Image image(kSize);

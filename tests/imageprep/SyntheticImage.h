@@ -63,6 +63,8 @@ struct Image {
   std::uint16_t Half(std::size_t at) const { return LoadLe16(buffer.data() + at); }
 };
 
-inline std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
+inline std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) {
+  return {s.begin(), s.end()};
+}
 
 }  // namespace testimage

@@ -28,7 +28,8 @@ std::vector<std::uint32_t> BodyWords() {
   std::vector<std::uint32_t> words;
   for (std::size_t at = 192; at < 5440; at += 4) {
     std::array<std::uint8_t, 4> b{};
-    for (std::size_t i = 0; i < 4; ++i) b[i] = at + i < image.size() ? image[at + i] : 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      b[i] = at + i < image.size() ? image[at + i] : 0;
     ToWireOrder(b.data());
     words.push_back(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24));
   }
@@ -61,22 +62,32 @@ class ClientUploadTest : public LinkTest {
     fake.QueueWord(0x73000000 | (s.cc << 16) | 0x63C1);
     fake.QueueWord(0x64000000);
     fake.QueueWord(s.lengthReply);
-    for (std::uint32_t p : s.polls) fake.QueueWord(p);
+    for (std::uint32_t p : s.polls)
+      fake.QueueWord(p);
     fake.QueueWord(0x660000);  // reply to 0x66
     fake.QueueWord(0x1234);    // the GBA's CRC
   }
 
   // Checks the whole stream of a complete upload against the script; the body is checked
   // by decrypting it as the BIOS would.
-  void ExpectUpload(const UploadScript& s, std::uint32_t handshakeWord, std::uint32_t seed, std::size_t polls) {
+  void ExpectUpload(const UploadScript& s, std::uint32_t handshakeWord, std::uint32_t seed,
+                    std::size_t polls) {
     const auto events = fake.TakeEvents();
     LinkStream head;
     head.Purge(1).Purge(2).Sync().Sync().Exchange(0x6101);
     const auto header = GbaClientHeader();
-    for (std::size_t i = 0; i < 192; i += 2) head.Transfer(header[i] | (header[i + 1] << 8));
-    head.Purge(1).Exchange(0x6202).Exchange(0x63C1).Exchange(0x63C1).Exchange(handshakeWord).Sleep(10).Exchange(1260);
+    for (std::size_t i = 0; i < 192; i += 2)
+      head.Transfer(header[i] | (header[i + 1] << 8));
+    head.Purge(1)
+        .Exchange(0x6202)
+        .Exchange(0x63C1)
+        .Exchange(0x63C1)
+        .Exchange(handshakeWord)
+        .Sleep(10)
+        .Exchange(1260);
     ASSERT_GE(events.size(), head.events.size() + 2 * 1312);
-    ASSERT_EQ(std::vector<LinkEvent>(events.begin(), events.begin() + head.events.size()), head.events);
+    ASSERT_EQ(std::vector<LinkEvent>(events.begin(), events.begin() + head.events.size()),
+              head.events);
 
     const auto words = BodyWords();
     ASSERT_EQ(words.size(), 1312u);

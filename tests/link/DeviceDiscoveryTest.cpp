@@ -12,10 +12,18 @@ class DeviceDiscoveryTest : public ::testing::Test {
   }
 
   static LinkStream Configured(LinkStream s) {
-    return s.Op("open", {2}).Op("reset").Purge(1).Op("reset").Op("timeouts", {3000, 3000}).Op("divisor", {2})
-        .Op("data", {8, 0, 0}).Op("flow", {0, 0, 0});
+    return s.Op("open", {2})
+        .Op("reset")
+        .Purge(1)
+        .Op("reset")
+        .Op("timeouts", {3000, 3000})
+        .Op("divisor", {2})
+        .Op("data", {8, 0, 0})
+        .Op("flow", {0, 0, 0});
   }
-  static LinkStream Listing() { return LinkStream().Op("close").Op("list", {0x80000000}).Op("list", {0x20000002}); }
+  static LinkStream Listing() {
+    return LinkStream().Op("close").Op("list", {0x80000000}).Op("list", {0x20000002});
+  }
 
   FakeD2xx& fake = FakeD2xx::Instance();
   CNewQuarnLink link;
@@ -29,7 +37,8 @@ TEST_F(DeviceDiscoveryTest, NoDeviceGivesZeroAndLeavesBothFlagsClear) {
 }
 
 TEST_F(DeviceDiscoveryTest, DescriptionsThatDifferInCaseOrSpacingDoNotMatch) {
-  fake.devices = {"usb <-> serial", "USB <->Serial", "USB <-> Serial ", "USB  <-> Serial", "USB <-> SERIAL"};
+  fake.devices = {"usb <-> serial", "USB <->Serial", "USB <-> Serial ", "USB  <-> Serial",
+                  "USB <-> SERIAL"};
   EXPECT_EQ(link.FindDevice(), 0);
   EXPECT_EQ(link.OpenDevice(), 0);
   EXPECT_EQ(link.m_bDeviceFound, 0u);
@@ -81,8 +90,11 @@ TEST_F(DeviceDiscoveryTest, ACablePulledAndPluggedBackBetweenTicksIsReopenedAndC
   EXPECT_EQ(link.OpenDevice(), 1);
   EXPECT_NE(link.m_ftHandle, first);
   EXPECT_EQ(link.m_ftHandle, fake.openHandle);
-  EXPECT_EQ(fake.TakeEvents(), Configured(LinkStream().Op("status").Op("close").Op("list", {0x80000000})
-                                              .Op("list", {0x20000002})).events);
+  EXPECT_EQ(
+      fake.TakeEvents(),
+      Configured(
+          LinkStream().Op("status").Op("close").Op("list", {0x80000000}).Op("list", {0x20000002}))
+          .events);
 }
 
 TEST_F(DeviceDiscoveryTest, AFailedOpenLeavesTheDeviceClosed) {

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Stub(const std::string& name) { return std::string(QUARN_TEST_STUB_DIR) + "/lib" + name + ".so"; }
+std::string Stub(const std::string& name) {
+  return std::string(QUARN_TEST_STUB_DIR) + "/lib" + name + ".so";
+}
 const std::string kMissing = std::string(QUARN_TEST_STUB_DIR) + "/libno-such-library.so";
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -21,8 +23,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
   }
 
  private:
@@ -44,7 +48,8 @@ TEST_F(DriverLoaderTest, LibraryOrderPutsTheVariableFirstThenTheVendorsThenOurs)
     ScopedEnv d2xx("QUARN_D2XX_LIBRARY", "/x/libmine.so");
     ScopedEnv unrar("QUARN_UNRAR_LIBRARY", "/x/libarc.so");
     const auto names = DefaultDriverLibraryNames();
-    EXPECT_EQ(names.d2xx, (std::vector<std::string>{"/x/libmine.so", "libftd2xx.so", "libquarn-d2xx.so"}));
+    EXPECT_EQ(names.d2xx,
+              (std::vector<std::string>{"/x/libmine.so", "libftd2xx.so", "libquarn-d2xx.so"}));
     EXPECT_EQ(names.unrar, (std::vector<std::string>{"/x/libarc.so"}));
   }
   ScopedEnv d2xx("QUARN_D2XX_LIBRARY", "");
@@ -80,9 +85,10 @@ TEST_F(DriverLoaderTest, NoDriverLibraryStopsWithItsMessage) {
 }
 
 TEST_F(DriverLoaderTest, EachMissingDriverEntryPointIsNamed) {
-  for (const char* entry : {"FT_Write", "FT_Read", "FT_Open", "FT_OpenEx", "FT_ListDevices", "FT_Close",
-                            "FT_ResetDevice", "FT_Purge", "FT_SetTimeouts", "FT_SetFlowControl", "FT_SetDivisor",
-                            "FT_SetDataCharacteristics", "FT_GetQueueStatus"}) {
+  for (const char* entry :
+       {"FT_Write", "FT_Read", "FT_Open", "FT_OpenEx", "FT_ListDevices", "FT_Close",
+        "FT_ResetDevice", "FT_Purge", "FT_SetTimeouts", "FT_SetFlowControl", "FT_SetDivisor",
+        "FT_SetDataCharacteristics", "FT_GetQueueStatus"}) {
     capture.messages.clear();
     CNewQuarnLink fresh;
     ScopedEnv d2xx("QUARN_D2XX_LIBRARY", Stub(std::string("stub_d2xx_no_") + entry));
@@ -142,19 +148,22 @@ TEST_F(DriverLoaderTest, EmptySlotsReportThemselvesAndCallNothing) {
       {[&] { return int(link.FT_Write(&byte, 1, &done)); }, 1, "FT_Write is not valid!"},
       {[&] { return int(link.FT_Open(0)); }, 1, "FT_Open is not valid!"},
       {[&] { return int(link.FT_OpenEx(nullptr, 2)); }, 1, "FT_OpenEx is not valid!"},
-      {[&] { return int(link.FT_ListDevices(nullptr, nullptr, 0)); }, 1, "FT_ListDevices is not valid!"},
+      {[&] { return int(link.FT_ListDevices(nullptr, nullptr, 0)); }, 1,
+       "FT_ListDevices is not valid!"},
       {[&] { return int(link.FT_Close()); }, 1, "FT_Close is not valid!"},
       {[&] { return int(link.FT_ResetDevice()); }, 1, "FT_ResetDevice is not valid!"},
       {[&] { return int(link.FT_Purge(1)); }, 1, "FT_Purge is not valid!"},
       {[&] { return int(link.FT_SetTimeouts(1, 1)); }, 1, "FT_SetTimeouts is not valid!"},
       {[&] { return int(link.FT_SetDivisor(2)); }, 1, "FT_SetDivisor is not valid!"},
       {[&] { return int(link.FT_SetFlowControl(0, 0, 0)); }, 1, "FT_SetFlowControl is not valid!"},
-      {[&] { return int(link.FT_SetDataCharacteristics(8, 0, 0)); }, 1, "FT_SetDataCharacteristics is not valid!"},
+      {[&] { return int(link.FT_SetDataCharacteristics(8, 0, 0)); }, 1,
+       "FT_SetDataCharacteristics is not valid!"},
       {[&] { return int(link.FT_GetQueueStatus(&done)); }, 1, "FT_GetQueueStatus is not valid!"},
       {[&] { return link.RAR_Open(&open); }, 0, "RAR_Open is not valid!"},
       {[&] { return link.RAR_Close(); }, 0, "RAR_Close is not valid!"},
       {[&] { return link.RAR_ReadHeader(&header); }, 0, "RAR_Read header is not valid!"},
-      {[&] { return link.RAR_ProcessFile(0, nullptr, nullptr); }, 0, "RAR_ProcessFile header is not valid!"},
+      {[&] { return link.RAR_ProcessFile(0, nullptr, nullptr); }, 0,
+       "RAR_ProcessFile header is not valid!"},
       {[&] { return link.RAR_GetDllVersion(); }, 0, "RAR_GetDllVersion header is not valid!"},
   };
   for (const Case& c : cases) {

@@ -7,12 +7,14 @@
 
 void PrintTo(const LinkEvent& event, std::ostream* out) {
   *out << event.op << "(";
-  for (std::uint32_t arg : event.args) *out << arg << ",";
+  for (std::uint32_t arg : event.args)
+    *out << arg << ",";
   *out << ")";
   if (!event.bytes.empty()) {
     *out << "[" << event.bytes.size() << ":";
     for (std::size_t i = 0; i < event.bytes.size() && i < 8; ++i) {
-      *out << " " << std::hex << std::setw(2) << std::setfill('0') << int{event.bytes[i]} << std::dec;
+      *out << " " << std::hex << std::setw(2) << std::setfill('0') << int{event.bytes[i]}
+           << std::dec;
     }
     *out << "]";
   }
@@ -24,10 +26,14 @@ LinkStream& LinkStream::Send(std::uint32_t word) {
   return Write(bytes, 4);
 }
 
-LinkStream& LinkStream::Read(std::uint32_t count) { return Op("read", {count}); }
+LinkStream& LinkStream::Read(std::uint32_t count) {
+  return Op("read", {count});
+}
 
 LinkStream& LinkStream::Write(const std::uint8_t* data, std::size_t count) {
-  events.push_back({"write", {static_cast<std::uint32_t>(count)}, std::vector<std::uint8_t>(data, data + count)});
+  events.push_back({"write",
+                    {static_cast<std::uint32_t>(count)},
+                    std::vector<std::uint8_t>(data, data + count)});
   return *this;
 }
 
@@ -37,8 +43,12 @@ LinkStream& LinkStream::Transfer(std::uint32_t word) {
   return Write(bytes, 2).Write(bytes + 2, 2);
 }
 
-LinkStream& LinkStream::Purge(std::uint32_t mask) { return Op("purge", {mask}); }
-LinkStream& LinkStream::Sleep(std::uint32_t ms) { return Op("sleep", {ms}); }
+LinkStream& LinkStream::Purge(std::uint32_t mask) {
+  return Op("purge", {mask});
+}
+LinkStream& LinkStream::Sleep(std::uint32_t ms) {
+  return Op("sleep", {ms});
+}
 
 LinkStream& LinkStream::Op(const std::string& op, std::vector<std::uint32_t> args) {
   events.push_back({op, std::move(args), {}});
@@ -52,9 +62,13 @@ void FakeClock::Sleep(std::chrono::milliseconds duration) {
 
 namespace {
 
-FakeD2xx& F() { return FakeD2xx::Instance(); }
+FakeD2xx& F() {
+  return FakeD2xx::Instance();
+}
 
-bool HandleValid(FT_HANDLE handle) { return handle != nullptr && handle == F().openHandle; }
+bool HandleValid(FT_HANDLE handle) {
+  return handle != nullptr && handle == F().openHandle;
+}
 
 FT_HANDLE TokenFor(unsigned generation) {
   return reinterpret_cast<FT_HANDLE>(static_cast<std::uintptr_t>(0x1000 + generation));
@@ -89,7 +103,9 @@ extern "C" FT_STATUS FakeRead(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDW
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeOpen(int, FT_HANDLE*) { return FT_DEVICE_NOT_FOUND; }
+extern "C" FT_STATUS FakeOpen(int, FT_HANDLE*) {
+  return FT_DEVICE_NOT_FOUND;
+}
 
 extern "C" FT_STATUS FakeOpenEx(PVOID arg, DWORD flags, FT_HANDLE* handle) {
   F().events.push_back({"open", {flags}, {}});
@@ -153,7 +169,8 @@ extern "C" FT_STATUS FakeSetDivisor(FT_HANDLE handle, USHORT divisor) {
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeSetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCHAR stop, UCHAR parity) {
+extern "C" FT_STATUS FakeSetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCHAR stop,
+                                                UCHAR parity) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"data", {bits, stop, parity}, {}});
   return FT_OK;

@@ -28,12 +28,12 @@ void PrintTo(const LinkEvent& event, std::ostream* out);
 // The expected side of a comparison, built call by call.
 class LinkStream {
  public:
-  LinkStream& Send(std::uint32_t word);                    // one 4-byte write of a word
-  LinkStream& Read(std::uint32_t count = 4);               // one read asking for count bytes
+  LinkStream& Send(std::uint32_t word);       // one 4-byte write of a word
+  LinkStream& Read(std::uint32_t count = 4);  // one read asking for count bytes
   LinkStream& Exchange(std::uint32_t word) { return Send(word).Read(); }
   LinkStream& Sync() { return Exchange(0x6200); }
   LinkStream& Write(const std::uint8_t* data, std::size_t count);
-  LinkStream& Transfer(std::uint32_t word);                // two 2-byte writes of a word
+  LinkStream& Transfer(std::uint32_t word);  // two 2-byte writes of a word
   LinkStream& Purge(std::uint32_t mask);
   LinkStream& Sleep(std::uint32_t ms);
   LinkStream& Op(const std::string& op, std::vector<std::uint32_t> args = {});

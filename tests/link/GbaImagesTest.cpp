@@ -18,7 +18,8 @@ void ExpectCartHeader(const std::vector<std::uint8_t>& h) {
   EXPECT_EQ(h[3], 0xEA) << "entry branch";
   EXPECT_EQ(h[0xB2], 0x96);
   unsigned sum = 0;
-  for (std::size_t i = 0xA0; i <= 0xBC; ++i) sum += h[i];
+  for (std::size_t i = 0xA0; i <= 0xBC; ++i)
+    sum += h[i];
   EXPECT_EQ(static_cast<std::uint8_t>(-(sum + 0x19)), h[0xBD]);
 }
 
@@ -28,7 +29,8 @@ TEST(GbaImages, ClientHasItsSizesAndAValidHeaderBlock) {
   const std::vector<std::uint8_t> header(GbaClientHeader().begin(), GbaClientHeader().end());
   ExpectCartHeader(header);
   const auto image = HostOrder(GbaClientImage());
-  EXPECT_TRUE(std::equal(header.begin(), header.end(), image.begin())) << "the image opens with the same header";
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), image.begin()))
+      << "the image opens with the same header";
 }
 
 TEST(GbaImages, LoaderStartsWith57OnTheLinkAndCarriesVersion4) {

@@ -21,8 +21,10 @@ struct CapturedMessage {
 class MessageCapture {
  public:
   MessageCapture() {
-    m_previous = quarn::SetMessageBoxHandler(
-        [this](const std::string& text, const std::string& caption) { messages.push_back({text, caption}); });
+    m_previous =
+        quarn::SetMessageBoxHandler([this](const std::string& text, const std::string& caption) {
+          messages.push_back({text, caption});
+        });
   }
   ~MessageCapture() { quarn::SetMessageBoxHandler(std::move(m_previous)); }
   MessageCapture(const MessageCapture&) = delete;

@@ -11,8 +11,13 @@
 namespace {
 
 TEST(ReverseBits8, MapsBitIToBitSevenMinusI) {
-  const std::array<std::pair<std::uint8_t, std::uint8_t>, 7> cases{
-      {{0x00, 0x00}, {0xFF, 0xFF}, {0x01, 0x80}, {0x0F, 0xF0}, {0xEA, 0x57}, {0x62, 0x46}, {0x10, 0x08}}};
+  const std::array<std::pair<std::uint8_t, std::uint8_t>, 7> cases{{{0x00, 0x00},
+                                                                    {0xFF, 0xFF},
+                                                                    {0x01, 0x80},
+                                                                    {0x0F, 0xF0},
+                                                                    {0xEA, 0x57},
+                                                                    {0x62, 0x46},
+                                                                    {0x10, 0x08}}};
   for (auto [in, out] : cases) {
     EXPECT_EQ(ReverseBits8(in), out) << int{in};
   }
@@ -46,9 +51,11 @@ TEST(WireOrder, HostBytesBecomeWireBytesAndBack) {
 }
 
 TEST(WireOrder, ConvertedWordPutsTheSameBytesOnTheLinkAsSendingIt) {
-  for (std::uint32_t value : {0x00000000u, 0x6200u, 0x72026200u, 0xECF18015u, 0x12345678u, 0xFFFFFFFFu}) {
-    std::array<std::uint8_t, 4> host{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                     static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  for (std::uint32_t value :
+       {0x00000000u, 0x6200u, 0x72026200u, 0xECF18015u, 0x12345678u, 0xFFFFFFFFu}) {
+    std::array<std::uint8_t, 4> host{
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     ToWireOrder(host.data());
     std::array<std::uint8_t, 4> sent{};
     WordToLinkBytes(value, sent.data());
@@ -64,12 +71,14 @@ TEST(WireOrder, BufferConversionLeavesATrailingPartialWord) {
 
 TEST(WireOrder, BufferConversionMatchesWordByWordForEveryLength) {
   std::vector<std::uint8_t> source(1031);
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 151 + 29);
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<std::uint8_t>(i * 151 + 29);
   for (std::size_t size : {0u, 3u, 4u, 12u, 16u, 20u, 60u, 1024u, 1031u}) {
     std::vector<std::uint8_t> bulk(source.begin(), source.begin() + size);
     std::vector<std::uint8_t> single = bulk;
     ToWireOrderBuffer(bulk.data(), bulk.size());
-    for (std::size_t at = 0; at + 4 <= size; at += 4) ToWireOrder(single.data() + at);
+    for (std::size_t at = 0; at + 4 <= size; at += 4)
+      ToWireOrder(single.data() + at);
     EXPECT_EQ(bulk, single) << size;
   }
 }
@@ -109,13 +118,15 @@ TEST_F(LinkWordTest, HalfWordsUseTwoLinkBytes) {
 TEST_F(LinkWordTest, WriteBytewiseWritesOneByteACall) {
   const std::uint8_t data[] = {1, 2, 3};
   EXPECT_EQ(link.WriteBytewise(data, 3), 1);
-  EXPECT_EQ(fake.TakeEvents(), LinkStream().Write(data, 1).Write(data + 1, 1).Write(data + 2, 1).events);
+  EXPECT_EQ(fake.TakeEvents(),
+            LinkStream().Write(data, 1).Write(data + 1, 1).Write(data + 2, 1).events);
 }
 
 TEST_F(LinkWordTest, TrySyncAgainstASilentGbaGivesUpAfterExactlyFivePings) {
   EXPECT_EQ(link.TrySync(), 0);
   LinkStream expected;
-  for (int i = 0; i < 5; ++i) expected.Sync();
+  for (int i = 0; i < 5; ++i)
+    expected.Sync();
   EXPECT_EQ(fake.TakeEvents(), expected.events);
 }
 
@@ -133,7 +144,8 @@ TEST_F(LinkWordTest, TrySyncStopsAtTheFirstReadyReply) {
 }
 
 TEST_F(LinkWordTest, SyncPingsUntilTheClientIsReady) {
-  for (std::uint32_t reply : {0x0u, 0x72026200u, 0x6211u, 0x6210u}) fake.QueueWord(reply);
+  for (std::uint32_t reply : {0x0u, 0x72026200u, 0x6211u, 0x6210u})
+    fake.QueueWord(reply);
   EXPECT_EQ(link.Sync(), 1);
   EXPECT_EQ(fake.TakeEvents(), LinkStream().Sync().Sync().Sync().Sync().events);
 }
@@ -165,7 +177,8 @@ TEST_F(LinkWordTest, SyncGivesUpAfterTenSecondsWithoutTheReadyReply) {
 
 TEST_F(LinkWordTest, SyncKeepsWaitingWhileTheBoundHasNotRunOut) {
   fake.fullReadCost = std::chrono::milliseconds{100};
-  for (int i = 0; i < 99; ++i) fake.QueueWord(0x0);
+  for (int i = 0; i < 99; ++i)
+    fake.QueueWord(0x0);
   fake.QueueWord(0x6210);
   EXPECT_EQ(link.Sync(), 1);
 }

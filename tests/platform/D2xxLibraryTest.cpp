@@ -76,10 +76,12 @@ TEST_F(D2xxLibrary, ListingAgreesBetweenNumberAndDescriptions) {
 
   // Two buffers more than there are devices: the spare ones stay as they were.
   std::array<std::array<char, 64>, 3> text{};
-  for (auto& t : text) t.fill('x');
+  for (auto& t : text)
+    t.fill('x');
   std::array<char*, 4> buffers{text[0].data(), text[1].data(), text[2].data(), nullptr};
   DWORD listed = 12345;
-  ASSERT_EQ(api.FT_ListDevices(buffers.data(), &listed, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION), FT_OK);
+  ASSERT_EQ(api.FT_ListDevices(buffers.data(), &listed, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION),
+            FT_OK);
   EXPECT_EQ(listed, number);
   for (DWORD i = listed; i < text.size(); ++i) {
     EXPECT_EQ(text[i][0], 'x');
@@ -89,14 +91,16 @@ TEST_F(D2xxLibrary, ListingAgreesBetweenNumberAndDescriptions) {
 TEST_F(D2xxLibrary, ListingWithoutBuffersFillsNone) {
   std::array<char*, 1> buffers{nullptr};
   DWORD listed = 12345;
-  ASSERT_EQ(api.FT_ListDevices(buffers.data(), &listed, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION), FT_OK);
+  ASSERT_EQ(api.FT_ListDevices(buffers.data(), &listed, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION),
+            FT_OK);
   EXPECT_EQ(listed, 0u);
 }
 
 TEST_F(D2xxLibrary, ListingRejectsMissingPointersAndOtherModes) {
   DWORD count = 0;
   EXPECT_EQ(api.FT_ListDevices(nullptr, nullptr, FT_LIST_NUMBER_ONLY), FT_INVALID_PARAMETER);
-  EXPECT_EQ(api.FT_ListDevices(nullptr, &count, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION), FT_INVALID_PARAMETER);
+  EXPECT_EQ(api.FT_ListDevices(nullptr, &count, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION),
+            FT_INVALID_PARAMETER);
   EXPECT_EQ(api.FT_ListDevices(&count, nullptr, 0), FT_INVALID_PARAMETER);
 }
 

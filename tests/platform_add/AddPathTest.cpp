@@ -25,8 +25,9 @@ struct Added {
 
   static Added Take() {
     const PendingFile& node = g_pPendingFiles.front();
-    return {g_FileTable[0], node.name, node.title, g_szCurrentName.Get(), node.data,
-            g_nLastAddedKind.load(), g_nPendingBytes.load()};
+    return {g_FileTable[0],        node.name, node.title,
+            g_szCurrentName.Get(), node.data, g_nLastAddedKind.load(),
+            g_nPendingBytes.load()};
   }
   bool operator==(const Added&) const = default;
 };

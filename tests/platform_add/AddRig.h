@@ -35,7 +35,8 @@ inline Bytes MakeGame(const std::string& title, std::size_t size, std::uint32_t 
                       bool keyRead = false) {
   std::mt19937 rng(seed);
   Bytes rom(size);
-  for (auto& b : rom) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : rom)
+    b = static_cast<std::uint8_t>(rng());
   std::memset(rom.data() + 0xA0, 0, 12);
   std::memcpy(rom.data() + 0xA0, title.data(), std::min<std::size_t>(12, title.size()));
   if (keyRead) {
@@ -47,10 +48,13 @@ inline Bytes MakeGame(const std::string& title, std::size_t size, std::uint32_t 
 
 inline void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes TextBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 struct ZipMember {
   std::string name;
@@ -89,7 +93,8 @@ struct EngineState {
   std::uint32_t pendingBytes;
 
   static EngineState Take() {
-    return {g_FileTable, g_PageMap, g_pPendingFiles.size(), g_pIgfRecords.size(), g_nPendingBytes.load()};
+    return {g_FileTable, g_PageMap, g_pPendingFiles.size(), g_pIgfRecords.size(),
+            g_nPendingBytes.load()};
   }
   bool operator==(const EngineState&) const = default;
 };
@@ -103,8 +108,9 @@ class AddRig : public ::testing::Test {
     ResetCartEngine();
     g_bIgf = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path base = fs::temp_directory_path() /
-        ("quarn-add-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("quarn-add-" + std::string(info->test_suite_name()) + "-" +
+                                     info->name() + "-" + std::to_string(::getpid()));
     fs::remove_all(base);
     dir = base / "files";
     tmpDir = base / "tmp";

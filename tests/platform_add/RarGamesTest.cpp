@@ -51,14 +51,17 @@ TEST_F(RarGamesTest, TheFirstGbaMemberComesOutWhateverTheCaseOfItsExtension) {
 TEST_F(RarGamesTest, OnlyTheFirstOfTwoGamesIsTried) {
   const Bytes first = MakeGame("FIRST", 3000, 2);
   const Bytes second = MakeGame("SECOND", 4000, 3);
-  WriteRar(dir / "two.rar", {Member{"first.gba", first, Mode::Stored}, Member{"second.gba", second, Mode::Lz}});
+  WriteRar(dir / "two.rar",
+           {Member{"first.gba", first, Mode::Stored}, Member{"second.gba", second, Mode::Lz}});
   const Extracted good = Extract("two.rar");
   ASSERT_EQ(good.result, 1);
   EXPECT_EQ(good.buffer, first);
 
   // Damage the first game's stored bytes: its check fails and the second is left alone.
-  Bytes archive = rarenc::BuildArchive({Member{"first.gba", first, Mode::Stored}, Member{"second.gba", second, Mode::Lz}});
-  const auto at = std::search(archive.begin(), archive.end(), first.begin() + 0x200, first.begin() + 0x240);
+  Bytes archive = rarenc::BuildArchive(
+      {Member{"first.gba", first, Mode::Stored}, Member{"second.gba", second, Mode::Lz}});
+  const auto at =
+      std::search(archive.begin(), archive.end(), first.begin() + 0x200, first.begin() + 0x240);
   ASSERT_NE(at, archive.end());
   *at ^= 0x55;
   WriteFile(dir / "damaged.rar", archive);
@@ -66,7 +69,8 @@ TEST_F(RarGamesTest, OnlyTheFirstOfTwoGamesIsTried) {
 }
 
 TEST_F(RarGamesTest, ArchivesWithoutAUsableGameGiveNothing) {
-  WriteRar(dir / "texts.rar", {Member{"a.txt", TextBytes("a"), Mode::Lz}, Member{"gba", TextBytes("b"), Mode::Lz}});
+  WriteRar(dir / "texts.rar",
+           {Member{"a.txt", TextBytes("a"), Mode::Lz}, Member{"gba", TextBytes("b"), Mode::Lz}});
   WriteFile(dir / "noise.rar", rarenc::NoiseData(2000, 4));
   for (const char* name : {"texts.rar", "noise.rar", "missing.rar"}) {
     EXPECT_EQ(Extract(name).result, 0) << name;
@@ -109,7 +113,8 @@ TEST_F(AddFromMemoryTest, AGameFromMemoryIsQueuedLikeTheSameGameFromAFile) {
 
   ResetCartEngine();
   const Bytes image = game;
-  ASSERT_EQ(AddGbaFromMemory("ignored name", image.data(), static_cast<std::uint32_t>(image.size())), 1);
+  ASSERT_EQ(
+      AddGbaFromMemory("ignored name", image.data(), static_cast<std::uint32_t>(image.size())), 1);
   EXPECT_EQ(image, game);  // the caller's image is left as it was
   EXPECT_TRUE(g_FileTable[0] == fromFile);
   EXPECT_EQ(g_FileTable[0].Name(), "MEMGAME");
@@ -129,9 +134,11 @@ TEST_F(AddFromMemoryTest, AGameWithoutTitleIsNamedByTheGivenName) {
     const char* listed;
   };
   std::uint32_t seed = 10;
-  for (const Case& c : {Case{"abc", "abc"}, Case{"abcdefghijklmnop", "abcdefghijkl"}, Case{"x.y.gba", "x.y.gba"}}) {
+  for (const Case& c :
+       {Case{"abc", "abc"}, Case{"abcdefghijklmnop", "abcdefghijkl"}, Case{"x.y.gba", "x.y.gba"}}) {
     const Bytes game = MakeGame("", 3000, ++seed);
-    ASSERT_EQ(AddGbaFromMemory(c.given, game.data(), static_cast<std::uint32_t>(game.size())), 1) << c.given;
+    ASSERT_EQ(AddGbaFromMemory(c.given, game.data(), static_cast<std::uint32_t>(game.size())), 1)
+        << c.given;
     FileTableEntry listed;
     EXPECT_EQ(FindTableEntry(c.listed, listed), 1) << c.given;
     EXPECT_EQ(g_pPendingFiles.front().title, c.listed);
@@ -176,10 +183,12 @@ TEST_F(AddFromMemoryTest, IgfOnHooksKeyReadsAndLeavesOtherGamesWithoutAnArea) {
   EXPECT_EQ(e.igfState, 0x80);
   EXPECT_EQ(e.igfPage, 0u);
   EXPECT_EQ(FindIgfRecord("NOKEYS"), nullptr);
-  EXPECT_EQ(std::count(g_PageMap.begin(), g_PageMap.end(), kPageUsed), 32);  // the data's 32 pages only
+  EXPECT_EQ(std::count(g_PageMap.begin(), g_PageMap.end(), kPageUsed),
+            32);  // the data's 32 pages only
 
   const Bytes hooked = MakeGame("HOOKED", 64 * 1024, 31, true);
-  ASSERT_EQ(AddGbaFromMemory("hooked", hooked.data(), static_cast<std::uint32_t>(hooked.size())), 1);
+  ASSERT_EQ(AddGbaFromMemory("hooked", hooked.data(), static_cast<std::uint32_t>(hooked.size())),
+            1);
   const FileTableEntry& h = g_FileTable[1];
   EXPECT_EQ(h.igfState, 1);
   EXPECT_EQ(h.igfDesc, (1u << 28) | 2048u);

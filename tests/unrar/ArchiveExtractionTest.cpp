@@ -26,11 +26,13 @@ struct ZipEntry {
   std::string symlinkTarget;  // non-empty: a link
 };
 
-void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries, const char* password = nullptr) {
+void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries,
+              const char* password = nullptr) {
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
   if (password) {
-    ASSERT_EQ(archive_write_set_options(a, "zip:encryption=zipcrypt"), ARCHIVE_OK) << archive_error_string(a);
+    ASSERT_EQ(archive_write_set_options(a, "zip:encryption=zipcrypt"), ARCHIVE_OK)
+        << archive_error_string(a);
     archive_write_set_passphrase(a, password);
   }
   ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
@@ -98,13 +100,13 @@ TEST(ArchiveExtraction, Rar2xGamesComeOutThroughOurDecoder) {
   const auto game = rarenc::TextLikeData(70000, 4);
   const std::string evil = Unique("quarn-rar-evil"), absolute = Unique("quarn-rar-abs");
   Member link{"link.gba", rarenc::TextLikeData(11, 5), Mode::Stored, 1, 3, 0120777};
-  rartest::WriteWholeFile(rar, rarenc::BuildArchive({Member{"notes.txt", rarenc::TextLikeData(99, 6), Mode::Lz},
-                                                     Member{"..\\..\\" + evil, game, Mode::Lz},
-                                                     Member{"/" + absolute, game, Mode::Stored},
-                                                     Member{"C:\\drive.gba", game, Mode::Stored},
-                                                     link,
-                                                     Member{"sub\\Zelda.gba", game, Mode::Lz},
-                                                     Member{"two.gBa", rarenc::NoiseData(300, 7), Mode::Stored}}));
+  rartest::WriteWholeFile(
+      rar, rarenc::BuildArchive({Member{"notes.txt", rarenc::TextLikeData(99, 6), Mode::Lz},
+                                 Member{"..\\..\\" + evil, game, Mode::Lz},
+                                 Member{"/" + absolute, game, Mode::Stored},
+                                 Member{"C:\\drive.gba", game, Mode::Stored}, link,
+                                 Member{"sub\\Zelda.gba", game, Mode::Lz},
+                                 Member{"two.gBa", rarenc::NoiseData(300, 7), Mode::Stored}}));
   std::string folder;
   {
     ExtractedGames games = ExtractGbaMembers(rar.string());
@@ -138,7 +140,8 @@ TEST(ArchiveExtraction, DamagedAndEncryptedArchivesGiveClearErrors) {
   rarenc::ArchiveOptions secret;
   secret.password = "pw";
   rartest::WriteWholeFile(dir.path() / "damaged.rar", damagedRar);
-  rartest::WriteWholeFile(dir.path() / "secret.rar", rarenc::BuildArchive({Member{"game.gba", game, Mode::Lz}}, secret));
+  rartest::WriteWholeFile(dir.path() / "secret.rar",
+                          rarenc::BuildArchive({Member{"game.gba", game, Mode::Lz}}, secret));
   rartest::WriteWholeFile(dir.path() / "noise.rar", rarenc::NoiseData(3000, 9));
   WriteZip(dir.path() / "good.zip", {{"game.gba", game, ""}});
   auto zipBytes = rartest::ReadWholeFile(dir.path() / "good.zip");
@@ -169,7 +172,8 @@ TEST(ArchiveExtraction, MemberNameRules) {
   for (const char* name : {"a.gba", "dir/a.gba", "dir\\a.gba", "a..b.gba", "..a.gba"}) {
     EXPECT_TRUE(IsSafeMemberName(name)) << name;
   }
-  for (const char* name : {"", "/a.gba", "\\a.gba", "C:a.gba", "../a.gba", "dir/../../a.gba", "..\\a.gba", "dir/.."}) {
+  for (const char* name :
+       {"", "/a.gba", "\\a.gba", "C:a.gba", "../a.gba", "dir/../../a.gba", "..\\a.gba", "dir/.."}) {
     EXPECT_FALSE(IsSafeMemberName(name)) << name;
   }
   EXPECT_EQ(MemberBaseName("x/y\\z.gba"), "z.gba");

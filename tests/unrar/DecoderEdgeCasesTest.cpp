@@ -67,9 +67,14 @@ TEST(DecoderEdges, InputsThatAreNotPlainArchivesAreRefused) {
   const auto sample = SampleArchive();
   auto sfx = sample;
   sfx.insert(sfx.begin(), {'M', 'Z', 0x90, 0});
-  std::vector<std::uint8_t> old = {0x52, 0x45, 0x7E, 0x5E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> old = {0x52, 0x45, 0x7E, 0x5E, 0, 0, 0, 0, 0, 0,
+                                   0,    0,    0,    0,    0, 0, 0, 0, 0, 0};
   const std::vector<std::vector<std::uint8_t>> inputs = {
-      {}, {0x52, 0x61, 0x72}, old, sfx, std::vector<std::uint8_t>(sample.begin(), sample.begin() + 12)};
+      {},
+      {0x52, 0x61, 0x72},
+      old,
+      sfx,
+      std::vector<std::uint8_t>(sample.begin(), sample.begin() + 12)};
   for (const auto& input : inputs) {
     RarList list;
     EXPECT_EQ(RarListArchive(input, list), 0);
@@ -116,9 +121,10 @@ TEST(DecoderEdges, CompressedMembersNeedVersion20Or26) {
     std::uint8_t version;
     int expected;
   };
-  for (const Case& c : {Case{kFirstHeader, "dir\\game.gba", 26, 1}, Case{kFirstHeader, "dir\\game.gba", 15, 0},
-                        Case{kFirstHeader, "dir\\game.gba", 29, 0}, Case{kFirstHeader, "dir\\game.gba", 13, 0},
-                        Case{second, "b.txt", 15, 1}, Case{second, "b.txt", 29, 0}}) {
+  for (const Case& c :
+       {Case{kFirstHeader, "dir\\game.gba", 26, 1}, Case{kFirstHeader, "dir\\game.gba", 15, 0},
+        Case{kFirstHeader, "dir\\game.gba", 29, 0}, Case{kFirstHeader, "dir\\game.gba", 13, 0},
+        Case{second, "b.txt", 15, 1}, Case{second, "b.txt", 29, 0}}) {
     auto changed = archive;
     changed[c.header + 24] = c.version;
     EXPECT_EQ(ExtractFrom(changed, c.member), c.expected) << int(c.version) << " " << c.member;
@@ -126,16 +132,19 @@ TEST(DecoderEdges, CompressedMembersNeedVersion20Or26) {
 }
 
 TEST(DecoderEdges, MembersLargerThanTheLimitAreRefused) {
-  auto archive = rarenc::BuildArchive({Member{"x.gba", rarenc::TextLikeData(100, 3), Mode::Stored, 1}});
+  auto archive =
+      rarenc::BuildArchive({Member{"x.gba", rarenc::TextLikeData(100, 3), Mode::Stored, 1}});
   const std::uint32_t huge = kRarMaxMemberSize + 1;
-  for (int i = 0; i < 4; ++i) archive[kFirstHeader + 11 + i] = static_cast<std::uint8_t>(huge >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    archive[kFirstHeader + 11 + i] = static_cast<std::uint8_t>(huge >> (8 * i));
   EXPECT_EQ(ExtractFrom(archive, "x.gba"), 0);
 }
 
 TEST(DecoderEdges, AFolderEntryIsNeverHandedBackAsAFile) {
   // A header marked as a folder that still claims data: extracting it must not report
   // success with bytes that were never produced.
-  auto archive = rarenc::BuildArchive({Member{"x.gba", rarenc::TextLikeData(87, 4), Mode::Stored, 1}});
+  auto archive =
+      rarenc::BuildArchive({Member{"x.gba", rarenc::TextLikeData(87, 4), Mode::Stored, 1}});
   archive[kFirstHeader + 3] |= 0xE0;
   std::vector<std::uint8_t> out;
   EXPECT_EQ(ExtractFrom(archive, "x.gba", &out), 0);
@@ -147,7 +156,8 @@ TEST(DecoderEdges, MembersThatClaimNoBytesButCarrySomeAreHandledCleanly) {
   // copied through an empty buffer, and no output appears from nowhere.
   for (const Mode mode : {Mode::Stored, Mode::Lz}) {
     auto archive = rarenc::BuildArchive({Member{"z.gba", rarenc::TextLikeData(100, 5), mode, 1}});
-    for (int i = 0; i < 4; ++i) archive[kFirstHeader + 11 + i] = 0;
+    for (int i = 0; i < 4; ++i)
+      archive[kFirstHeader + 11 + i] = 0;
     std::vector<std::uint8_t> out;
     ExtractFrom(archive, "z.gba", &out);
     EXPECT_TRUE(out.empty());
@@ -166,7 +176,8 @@ TEST(DecoderEdges, CipherBlockRoundTripsAndDependsOnThePassword) {
     dec = enc;
     SetCryptKeys(other, "different");
     std::uint8_t block[16];
-    for (int i = 0; i < 16; ++i) block[i] = static_cast<std::uint8_t>(i * 17);
+    for (int i = 0; i < 16; ++i)
+      block[i] = static_cast<std::uint8_t>(i * 17);
     std::uint8_t copy[16];
     std::copy(block, block + 16, copy);
     EncryptBlock(enc, block);
@@ -195,8 +206,11 @@ TEST(DecoderEdges, DebugLogRecordsFailuresWithoutThePassword) {
   text << in.rdbuf();
   const std::string s = text.str();
   EXPECT_NE(s.find("(executable compiled on "), std::string::npos);
-  EXPECT_NE(s.find("Error - couldn't extract >absent.gba< and allocated 0 Bytes of unused memory!"), std::string::npos);
-  EXPECT_NE(s.find("unknown archive type (only plain RAR supported (normal and solid archives), SFX and Volumes are NOT supported!)"), std::string::npos);
+  EXPECT_NE(s.find("Error - couldn't extract >absent.gba< and allocated 0 Bytes of unused memory!"),
+            std::string::npos);
+  EXPECT_NE(s.find("unknown archive type (only plain RAR supported (normal and solid archives), "
+                   "SFX and Volumes are NOT supported!)"),
+            std::string::npos);
   EXPECT_NE(s.find("Not a RAR file"), std::string::npos);
   EXPECT_NE(s.find(" ms (line "), std::string::npos);
   EXPECT_EQ(s.find("topsecret"), std::string::npos);
@@ -215,17 +229,20 @@ TEST(DecoderEdges, DamagedArchivesNeverCrashOrHang) {
   solid.solid = true;
   solid.password = "pw";
   solid.tableBlockSymbols = 500;
-  const auto archive = rarenc::BuildArchive(
-      {Member{"a", rarenc::TextLikeData(6000, 4), Mode::Lz, 1}, Member{"b", rarenc::WaveData(3000, 2, 5), Mode::Audio, 2},
-       Member{"c", rarenc::NoiseData(300, 6), Mode::Stored, 1}, Member{"d", rarenc::TextLikeData(3000, 4), Mode::Lz, 1}},
-      solid);
+  const auto archive =
+      rarenc::BuildArchive({Member{"a", rarenc::TextLikeData(6000, 4), Mode::Lz, 1},
+                            Member{"b", rarenc::WaveData(3000, 2, 5), Mode::Audio, 2},
+                            Member{"c", rarenc::NoiseData(300, 6), Mode::Stored, 1},
+                            Member{"d", rarenc::TextLikeData(3000, 4), Mode::Lz, 1}},
+                           solid);
   std::mt19937 rng(42);
   for (int round = 0; round < 60; ++round) {
     auto broken = archive;
     if (round % 3 == 0) {
       broken.resize(rng() % broken.size());
     } else {
-      for (int flips = 0; flips < 1 + round % 5; ++flips) broken[rng() % broken.size()] ^= static_cast<std::uint8_t>(1 << (rng() % 8));
+      for (int flips = 0; flips < 1 + round % 5; ++flips)
+        broken[rng() % broken.size()] ^= static_cast<std::uint8_t>(1 << (rng() % 8));
     }
     RarList list;
     RarListArchive(broken, list);

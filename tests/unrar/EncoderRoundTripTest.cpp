@@ -19,7 +19,8 @@ struct Scenario {
   rarenc::ArchiveOptions options;
 };
 
-Member Make(const char* name, std::vector<std::uint8_t> data, Mode mode, std::uint32_t channels = 1) {
+Member Make(const char* name, std::vector<std::uint8_t> data, Mode mode,
+            std::uint32_t channels = 1) {
   return Member{name, std::move(data), mode, channels};
 }
 
@@ -39,29 +40,50 @@ std::vector<Scenario> Scenarios() {
   rarenc::ArchiveOptions comments;
   comments.commentBlocks = true;
   return {
-      {"stored", {Make("a.gba", NoiseData(5000, 1), Mode::Stored), Make("b.txt", TextLikeData(77, 2), Mode::Stored)}, plain},
-      {"lz_small_with_comment_blocks", {Make("a.gba", TextLikeData(20000, 3), Mode::Lz), Make("b.txt", TextLikeData(300, 4), Mode::Lz)}, comments},
+      {"stored",
+       {Make("a.gba", NoiseData(5000, 1), Mode::Stored),
+        Make("b.txt", TextLikeData(77, 2), Mode::Stored)},
+       plain},
+      {"lz_small_with_comment_blocks",
+       {Make("a.gba", TextLikeData(20000, 3), Mode::Lz),
+        Make("b.txt", TextLikeData(300, 4), Mode::Lz)},
+       comments},
       {"lz_window_wrap", {Make("big.gba", TextLikeData(2600000, 5, 900000), Mode::Lz)}, manyTables},
-      {"audio_1_2_4_channels", {Make("mono.wav", WaveData(30000, 1, 6), Mode::Audio, 1),
-                                Make("stereo.wav", WaveData(40000, 2, 7), Mode::Audio, 2),
-                                Make("quad.wav", WaveData(40000, 4, 8), Mode::Audio, 4)}, manyTables},
-      {"empty_members", {Make("empty.lz", {}, Mode::Lz), Make("empty.st", {}, Mode::Stored), Make("x", TextLikeData(100, 9), Mode::Lz)}, plain},
-      {"solid_lz_audio", {Make("one.txt", TextLikeData(70000, 10), Mode::Lz),
-                          Make("two.txt", TextLikeData(50000, 10), Mode::Lz),
-                          Make("three.wav", WaveData(30000, 2, 11), Mode::Audio, 2),
-                          Make("four.gba", TextLikeData(90000, 10), Mode::Lz)}, solid},
-      {"solid_stored_between", {Make("one.txt", TextLikeData(60000, 12), Mode::Lz),
-                                Make("raw.bin", NoiseData(3333, 13), Mode::Stored),
-                                Make("game.gba", TextLikeData(60000, 12), Mode::Lz)}, solid},
-      {"solid_encrypted", {Make("one.txt", TextLikeData(40000, 14), Mode::Lz),
-                           Make("raw.bin", NoiseData(1001, 15), Mode::Stored),
-                           Make("snd.wav", WaveData(20001, 2, 16), Mode::Audio, 2),
-                           Make("game.gba", TextLikeData(40000, 14), Mode::Lz)}, solidSecret},
-      {"solid_encrypted_compressed", {Make("one.txt", TextLikeData(40000, 19), Mode::Lz),
-                                      Make("snd.wav", WaveData(20001, 3, 20), Mode::Audio, 3),
-                                      Make("game.gba", TextLikeData(40000, 19), Mode::Lz)}, solidSecret},
-      {"encrypted_odd_sizes", {Make("odd.bin", NoiseData(87, 17), Mode::Stored),
-                               Make("odd.txt", TextLikeData(1003, 18), Mode::Lz)}, secret},
+      {"audio_1_2_4_channels",
+       {Make("mono.wav", WaveData(30000, 1, 6), Mode::Audio, 1),
+        Make("stereo.wav", WaveData(40000, 2, 7), Mode::Audio, 2),
+        Make("quad.wav", WaveData(40000, 4, 8), Mode::Audio, 4)},
+       manyTables},
+      {"empty_members",
+       {Make("empty.lz", {}, Mode::Lz), Make("empty.st", {}, Mode::Stored),
+        Make("x", TextLikeData(100, 9), Mode::Lz)},
+       plain},
+      {"solid_lz_audio",
+       {Make("one.txt", TextLikeData(70000, 10), Mode::Lz),
+        Make("two.txt", TextLikeData(50000, 10), Mode::Lz),
+        Make("three.wav", WaveData(30000, 2, 11), Mode::Audio, 2),
+        Make("four.gba", TextLikeData(90000, 10), Mode::Lz)},
+       solid},
+      {"solid_stored_between",
+       {Make("one.txt", TextLikeData(60000, 12), Mode::Lz),
+        Make("raw.bin", NoiseData(3333, 13), Mode::Stored),
+        Make("game.gba", TextLikeData(60000, 12), Mode::Lz)},
+       solid},
+      {"solid_encrypted",
+       {Make("one.txt", TextLikeData(40000, 14), Mode::Lz),
+        Make("raw.bin", NoiseData(1001, 15), Mode::Stored),
+        Make("snd.wav", WaveData(20001, 2, 16), Mode::Audio, 2),
+        Make("game.gba", TextLikeData(40000, 14), Mode::Lz)},
+       solidSecret},
+      {"solid_encrypted_compressed",
+       {Make("one.txt", TextLikeData(40000, 19), Mode::Lz),
+        Make("snd.wav", WaveData(20001, 3, 20), Mode::Audio, 3),
+        Make("game.gba", TextLikeData(40000, 19), Mode::Lz)},
+       solidSecret},
+      {"encrypted_odd_sizes",
+       {Make("odd.bin", NoiseData(87, 17), Mode::Stored),
+        Make("odd.txt", TextLikeData(1003, 18), Mode::Lz)},
+       secret},
   };
 }
 
@@ -106,7 +128,8 @@ TEST_P(EncoderRoundTrip, OurDecoderAndUnarGiveEveryMember) {
     // only our decoder (checked above against the encoder's input) is the reference.
     if (s.options.solid && storedSeen && m.mode != Mode::Stored) continue;
     storedSeen = storedSeen || m.mode == Mode::Stored;
-    EXPECT_TRUE(rartest::ReadWholeFile(out.path() / m.name) == m.data) << s.title << " unar " << m.name;
+    EXPECT_TRUE(rartest::ReadWholeFile(out.path() / m.name) == m.data)
+        << s.title << " unar " << m.name;
   }
 }
 

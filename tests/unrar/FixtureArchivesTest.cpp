@@ -13,14 +13,15 @@ namespace {
 using rartest::FixtureDir;
 using rartest::ReadWholeFile;
 
-#define REQUIRE_FIXTURES()                                          \
+#define REQUIRE_FIXTURES() \
   if (FixtureDir().empty()) GTEST_SKIP() << "no shared RAR fixtures"
 
 std::vector<std::uint8_t> Extract(const std::string& archive, const std::string& member,
                                   const char* password = nullptr, int* result = nullptr) {
   std::vector<std::uint8_t> buffer;
   std::uint32_t size = 12345;
-  const int ok = RarExtractToMemory(buffer, size, member, (FixtureDir() / archive).string(), password);
+  const int ok =
+      RarExtractToMemory(buffer, size, member, (FixtureDir() / archive).string(), password);
   if (result) *result = ok;
   if (!ok) {
     EXPECT_TRUE(buffer.empty());
@@ -50,20 +51,19 @@ TEST_P(KnownOutputTest, MemberEqualsTheReferenceFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, KnownOutputTest,
-    testing::Values(
-        KnownOutput{"zxtune-test_v2.rar", "p0.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "p1.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "p2.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "p3.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "p4.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "p5.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2.rar", "pMM.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2solid5.rar", "p5.bin", "zxtune-etalon.bin"},
-        KnownOutput{"zxtune-test_v2solid5.rar", "p5_solid.bin", "zxtune-etalon.bin"},
-        KnownOutput{"junrar-BoatModernEnglish-audio-text-unpack20.rar", "BoatModernEnglish.wav",
-                    "junrar-BoatModernEnglish.wav"},
-        KnownOutput{"junrar-BoatModernEnglish-regular-unpack20.rar", "BoatModernEnglish.wav",
-                    "junrar-BoatModernEnglish.wav"}));
+    testing::Values(KnownOutput{"zxtune-test_v2.rar", "p0.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "p1.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "p2.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "p3.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "p4.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "p5.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2.rar", "pMM.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2solid5.rar", "p5.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"zxtune-test_v2solid5.rar", "p5_solid.bin", "zxtune-etalon.bin"},
+                    KnownOutput{"junrar-BoatModernEnglish-audio-text-unpack20.rar",
+                                "BoatModernEnglish.wav", "junrar-BoatModernEnglish.wav"},
+                    KnownOutput{"junrar-BoatModernEnglish-regular-unpack20.rar",
+                                "BoatModernEnglish.wav", "junrar-BoatModernEnglish.wav"}));
 
 struct UnarCase {
   const char* archive;
@@ -88,21 +88,21 @@ TEST_P(SameAsUnarTest, MemberEqualsUnarOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, SameAsUnarTest,
-    testing::Values(
-        UnarCase{"junrar-BoatModernEnglish-audio-text-unpack20.rar", "LICENSE.txt", nullptr},
-        UnarCase{"junrar-rar20-password-compressed.rar", "SECRET.TXT", "password"},
-        UnarCase{"junrar-rar20-password-stored.rar", "SECRET.TXT", "password"},
-        UnarCase{"rarfile-rar202-comment-psw.rar", "FILE1.TXT", "password"},
-        UnarCase{"rarfile-rar202-comment-psw.rar", "FILE2.TXT", "password"},
-        UnarCase{"rarfile-rar202-comment-nopsw.rar", "FILE1.TXT", nullptr},
-        UnarCase{"rarfile-rar202-comment-nopsw.rar", "FILE2.TXT", nullptr},
-        UnarCase{"rarfile-rar2-unix-owner.rar", "file.txt", nullptr},
-        UnarCase{"junrar-mac-subblock.rar", "file1.txt", nullptr},
-        UnarCase{"junrar-mac-subblock.rar", "file2.txt", nullptr},
-        UnarCase{"sharpcompress-Rar2.rar", "exe\\test.exe", nullptr},
-        UnarCase{"sharpcompress-Rar2.rar", "jpg\\test.jpg", nullptr},
-        UnarCase{"sharpcompress-Rar.none.rar", "exe\\test.exe", nullptr},
-        UnarCase{"sharpcompress-Rar.none.rar", "jpg\\test.jpg", nullptr}));
+    testing::Values(UnarCase{"junrar-BoatModernEnglish-audio-text-unpack20.rar", "LICENSE.txt",
+                             nullptr},
+                    UnarCase{"junrar-rar20-password-compressed.rar", "SECRET.TXT", "password"},
+                    UnarCase{"junrar-rar20-password-stored.rar", "SECRET.TXT", "password"},
+                    UnarCase{"rarfile-rar202-comment-psw.rar", "FILE1.TXT", "password"},
+                    UnarCase{"rarfile-rar202-comment-psw.rar", "FILE2.TXT", "password"},
+                    UnarCase{"rarfile-rar202-comment-nopsw.rar", "FILE1.TXT", nullptr},
+                    UnarCase{"rarfile-rar202-comment-nopsw.rar", "FILE2.TXT", nullptr},
+                    UnarCase{"rarfile-rar2-unix-owner.rar", "file.txt", nullptr},
+                    UnarCase{"junrar-mac-subblock.rar", "file1.txt", nullptr},
+                    UnarCase{"junrar-mac-subblock.rar", "file2.txt", nullptr},
+                    UnarCase{"sharpcompress-Rar2.rar", "exe\\test.exe", nullptr},
+                    UnarCase{"sharpcompress-Rar2.rar", "jpg\\test.jpg", nullptr},
+                    UnarCase{"sharpcompress-Rar.none.rar", "exe\\test.exe", nullptr},
+                    UnarCase{"sharpcompress-Rar.none.rar", "jpg\\test.jpg", nullptr}));
 
 TEST(FixtureArchives, StoredEncryptedMemberIsTheKnownText) {
   REQUIRE_FIXTURES();
@@ -153,7 +153,8 @@ TEST_P(ListingTest, ListsTheFileMembersInOrder) {
   RarList list;
   const int count = RarListArchive((FixtureDir() / c.archive).string(), list);
   ASSERT_EQ(count, static_cast<int>(c.names.size())) << c.archive;
-  for (std::size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(list[i].name, c.names[i]);
+  for (std::size_t i = 0; i < c.names.size(); ++i)
+    EXPECT_EQ(list[i].name, c.names[i]);
   // The same bytes from memory list the same.
   const auto bytes = ReadWholeFile(FixtureDir() / c.archive);
   RarList fromMemory;
@@ -162,18 +163,20 @@ TEST_P(ListingTest, ListsTheFileMembersInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ListingTest,
-    testing::Values(
-        ListingCase{"junrar-mac-subblock.rar", {"file1.txt", "file2.txt"}},
-        ListingCase{"rarfile-rar2-unix-owner.rar", {"file.txt"}},
-        ListingCase{"zxtune-test_v2.rar",
-                    {"p0.bin", "p1.bin", "p2.bin", "p3.bin", "p4.bin", "p5.bin", "pMM.bin"}},
-        ListingCase{"rarfile-rar202-comment-psw.rar", {"FILE1.TXT", "FILE2.TXT"}},
-        ListingCase{"sharpcompress-Rar2.multi.rar", {"exe", "jpg", "exe\\test.exe"}}));
+    testing::Values(ListingCase{"junrar-mac-subblock.rar", {"file1.txt", "file2.txt"}},
+                    ListingCase{"rarfile-rar2-unix-owner.rar", {"file.txt"}},
+                    ListingCase{
+                        "zxtune-test_v2.rar",
+                        {"p0.bin", "p1.bin", "p2.bin", "p3.bin", "p4.bin", "p5.bin", "pMM.bin"}},
+                    ListingCase{"rarfile-rar202-comment-psw.rar", {"FILE1.TXT", "FILE2.TXT"}},
+                    ListingCase{"sharpcompress-Rar2.multi.rar", {"exe", "jpg", "exe\\test.exe"}}));
 
 TEST(FixtureArchives, ListingCarriesTheHeaderFields) {
   REQUIRE_FIXTURES();
   RarList list;
-  ASSERT_EQ(RarListArchive((FixtureDir() / "junrar-BoatModernEnglish-audio-text-unpack20.rar").string(), list), 2);
+  ASSERT_EQ(RarListArchive(
+                (FixtureDir() / "junrar-BoatModernEnglish-audio-text-unpack20.rar").string(), list),
+            2);
   EXPECT_EQ(list[0].name, "BoatModernEnglish.wav");
   EXPECT_EQ(list[0].unpSize, 56464u);
   EXPECT_EQ(list[0].packSize, 27902u);
@@ -205,17 +208,17 @@ TEST_P(RefusedTest, FailsCleanly) {
   EXPECT_EQ(RarExtractToMemory(buffer, size, c.member, bytes, nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RefusedTest,
-    testing::Values(RefusedCase{"sharpcompress-Rar2.multi.rar", "exe\\test.exe"},
-                    RefusedCase{"rarfile-rar15-comment.rar", "FILE1.TXT"},
-                    RefusedCase{"sharpcompress-Rar15.rar", "EXE\\TEST.EXE"},
-                    RefusedCase{"sharpcompress-Rar15.rar", "TECT.TXT"},
-                    RefusedCase{"rarfile-rar3-solid.rar", "stest1.txt"},
-                    RefusedCase{"rarfile-rar3-solid.rar", "stest2.txt"},
-                    RefusedCase{"junrar-void-dist-v20.rar", "void20"},
-                    RefusedCase{"junrar-v20-solid-negative-backref.rar", "f0"},
-                    RefusedCase{"junrar-v20-solid-negative-backref.rar", "f1"},
-                    RefusedCase{"zxtune-test_v2.rar", "absent.bin"}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedTest,
+                         testing::Values(RefusedCase{"sharpcompress-Rar2.multi.rar",
+                                                     "exe\\test.exe"},
+                                         RefusedCase{"rarfile-rar15-comment.rar", "FILE1.TXT"},
+                                         RefusedCase{"sharpcompress-Rar15.rar", "EXE\\TEST.EXE"},
+                                         RefusedCase{"sharpcompress-Rar15.rar", "TECT.TXT"},
+                                         RefusedCase{"rarfile-rar3-solid.rar", "stest1.txt"},
+                                         RefusedCase{"rarfile-rar3-solid.rar", "stest2.txt"},
+                                         RefusedCase{"junrar-void-dist-v20.rar", "void20"},
+                                         RefusedCase{"junrar-v20-solid-negative-backref.rar", "f0"},
+                                         RefusedCase{"junrar-v20-solid-negative-backref.rar", "f1"},
+                                         RefusedCase{"zxtune-test_v2.rar", "absent.bin"}));
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 
-
 namespace rartest {
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
@@ -19,7 +18,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 
 void WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::filesystem::path FixtureDir() {

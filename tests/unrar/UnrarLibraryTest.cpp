@@ -57,8 +57,9 @@ TEST_F(UnrarLibrary, ListsRar2xArchivesWithTheirHeaderFields) {
   rartest::TempDir dir;
   const auto path = dir.path() / "games.rar";
   const auto game = rarenc::TextLikeData(3000, 1);
-  rartest::WriteWholeFile(path, rarenc::BuildArchive({{"readme.txt", rarenc::TextLikeData(10, 2), rarenc::Mode::Stored},
-                                                      {"sub\\Game.GBA", game, rarenc::Mode::Lz}}));
+  rartest::WriteWholeFile(
+      path, rarenc::BuildArchive({{"readme.txt", rarenc::TextLikeData(10, 2), rarenc::Mode::Stored},
+                                  {"sub\\Game.GBA", game, rarenc::Mode::Lz}}));
   EXPECT_EQ(Names(path.string()), (std::vector<std::string>{"readme.txt", "sub\\Game.GBA"}));
 
   RAROpenArchiveData data;

@@ -27,7 +27,8 @@ TEST_F(CableDeviceTest, IsListedByDescriptionAndOpensByIt) {
   char description[64] = {};
   char* buffers[2] = {description, nullptr};
   DWORD count = 0;
-  ASSERT_EQ(host.D2xx().FT_ListDevices(buffers, &count, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION), FT_OK);
+  ASSERT_EQ(host.D2xx().FT_ListDevices(buffers, &count, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION),
+            FT_OK);
   EXPECT_EQ(count, 1u);
   EXPECT_STREQ(description, "USB <-> Serial");
 
@@ -42,7 +43,9 @@ TEST_F(CableDeviceTest, IsListedByDescriptionAndOpensByIt) {
   EXPECT_EQ(host.D2xx().FT_GetQueueStatus(host.Handle(), &queued), FT_OK);
   EXPECT_EQ(queued, 0u);
   // One open at a time.
-  EXPECT_NE(host.D2xx().FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &other), FT_OK);
+  EXPECT_NE(
+      host.D2xx().FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &other),
+      FT_OK);
 }
 
 TEST_F(CableDeviceTest, ReturnsOneByteForEveryByteWritten) {
@@ -75,8 +78,9 @@ TEST_F(CableDeviceTest, PulledCableFailsEverythingUntilPluggedAndReopened) {
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(CountDevices(), 0u);
   FT_HANDLE handle = nullptr;
-  EXPECT_EQ(host.D2xx().FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &handle),
-            FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(
+      host.D2xx().FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &handle),
+      FT_DEVICE_NOT_FOUND);
 
   cable.Plug();
   EXPECT_EQ(CountDevices(), 1u);
@@ -150,7 +154,8 @@ TEST(CableWithoutInstall, FindsNoDevice) {
   EXPECT_EQ(d2xx.FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
   EXPECT_EQ(count, 0u);
   FT_HANDLE handle = nullptr;
-  EXPECT_NE(d2xx.FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &handle), FT_OK);
+  EXPECT_NE(d2xx.FT_OpenEx(const_cast<char*>("USB <-> Serial"), FT_OPEN_BY_DESCRIPTION, &handle),
+            FT_OK);
 }
 
 }  // namespace

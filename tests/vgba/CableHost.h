@@ -91,7 +91,8 @@ class CableHost {
   }
 
   // A read command, its parameter, a Sync, the data phase: n bytes in wire order.
-  std::vector<std::uint8_t> ReadData(std::uint32_t command, std::uint32_t parameter, std::uint32_t count) {
+  std::vector<std::uint8_t> ReadData(std::uint32_t command, std::uint32_t parameter,
+                                     std::uint32_t count) {
     Exchange(command | (count << 16));
     Exchange(parameter);
     Sync();

@@ -1,7 +1,7 @@
 // The cart's image file: a new one is sparse and reads erased, a cart finds its contents
 // again in a second cable, and a file of another size is refused and left alone.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -28,7 +28,9 @@ class TempFolder {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string File(const char* name) const { return (std::filesystem::path(path_) / name).string(); }
+  std::string File(const char* name) const {
+    return (std::filesystem::path(path_) / name).string();
+  }
 
  private:
   std::string path_;

@@ -1,7 +1,7 @@
 // The GBA client's command set on the simulated cart: replies one exchange late, the
 // data phases, each command's effect, and what the protocol log catches.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <numeric>
 
@@ -100,7 +100,8 @@ struct EraseUnitCase {
   std::uint32_t size;
 };
 
-class NorEraseUnitTest : public ClientCommandTest, public ::testing::WithParamInterface<EraseUnitCase> {};
+class NorEraseUnitTest : public ClientCommandTest,
+                         public ::testing::WithParamInterface<EraseUnitCase> {};
 
 TEST_P(NorEraseUnitTest, ErasesExactlyTheUnitHoldingTheAddress) {
   const EraseUnitCase unit = GetParam();
@@ -162,13 +163,15 @@ TEST_F(ClientCommandTest, PageBatchProgramsEightPagesWithSpare) {
   ASSERT_TRUE(host.Sync());
   const std::vector<std::uint8_t> back = host.ReadNand(5 * 64, 8 * VirtualCart::kPageSize);
   for (std::size_t k = 0; k < 8; ++k) {
-    EXPECT_TRUE(std::equal(pages[k].begin(), pages[k].end(), back.begin() + k * VirtualCart::kPageSize))
+    EXPECT_TRUE(
+        std::equal(pages[k].begin(), pages[k].end(), back.begin() + k * VirtualCart::kPageSize))
         << "page " << k;
   }
   EXPECT_THAT(cable.ProtocolLog(), IsEmpty());
 
   // Programming over written pages would set bits; erasing any page of the block clears it.
-  host.WritePages(numbers, std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0xA5)));
+  host.WritePages(numbers,
+                  std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0xA5)));
   EXPECT_THAT(Log(), HasSubstr("would set bits"));
   ASSERT_TRUE(host.Sync());
   host.EraseNand(5 * 64 + 17);
@@ -181,7 +184,8 @@ TEST_F(ClientCommandTest, PageBatchThatLeavesItsBlockIsLoggedAndNotWritten) {
   std::vector<std::uint32_t> numbers(8);
   std::iota(numbers.begin(), numbers.end(), 60);
   ASSERT_TRUE(host.Sync());
-  host.WritePages(numbers, std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0x00)));
+  host.WritePages(numbers,
+                  std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0x00)));
   ASSERT_TRUE(host.Sync());
   EXPECT_THAT(Log(), HasSubstr("leaves block 0"));
   EXPECT_EQ(cart.PageByte(63, 0), 0x00);
@@ -205,7 +209,8 @@ TEST_F(ClientCommandTest, BadBlockIsProbedOneLateKeepsItsMarkAndRefusesWrites) {
   EXPECT_EQ(cart.PageByte(7 * 64, VirtualCart::kPageDataSize), 0x00);
   std::vector<std::uint32_t> numbers(8);
   std::iota(numbers.begin(), numbers.end(), 7 * 64);
-  host.WritePages(numbers, std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0x00)));
+  host.WritePages(numbers,
+                  std::vector<std::vector<std::uint8_t>>(8, std::vector<std::uint8_t>(16, 0x00)));
   ASSERT_TRUE(host.Sync());
   EXPECT_THAT(Log(), HasSubstr("bad block 7"));
   EXPECT_EQ(cart.PageByte(7 * 64 + 1, 0), 0xFF);

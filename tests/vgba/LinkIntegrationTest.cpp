@@ -1,8 +1,8 @@
 // The link's own code against the virtual cable: the client upload checked by the BIOS
 // side, cart detection, re-plugging between two opens, a link lost in the middle of a
 // command, and a session of cart commands that leaves the protocol log empty.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -106,7 +106,8 @@ struct LostLinkCase {
   std::uint64_t maxMicros;  // on the simulated clock
 };
 
-class LostLinkTest : public LinkIntegrationTest, public ::testing::WithParamInterface<LostLinkCase> {};
+class LostLinkTest : public LinkIntegrationTest,
+                     public ::testing::WithParamInterface<LostLinkCase> {};
 
 TEST_P(LostLinkTest, EndsTheCommandWithinTheSyncBound) {
   cable.StartClient();
@@ -126,14 +127,15 @@ TEST_P(LostLinkTest, EndsTheCommandWithinTheSyncBound) {
   EXPECT_LE(cable.SimulatedMicros(), GetParam().maxMicros);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LostLinkTest,
-                         // A pulled cable fails every call at once. A silent GBA lets every
-                         // read run into its 3 s time-out: the command's two replies and the
-                         // first ping make three short replies in a row, and Sync gives up.
-                         ::testing::Values(LostLinkCase{"PulledBeforeTheDataPhase", false, 10, 100'000},
-                                           LostLinkCase{"PulledInTheDataPhase", false, 20000, 300'000},
-                                           LostLinkCase{"GbaFallsSilent", true, 0, 10'000'000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostLinkTest,
+    // A pulled cable fails every call at once. A silent GBA lets every
+    // read run into its 3 s time-out: the command's two replies and the
+    // first ping make three short replies in a row, and Sync gives up.
+    ::testing::Values(LostLinkCase{"PulledBeforeTheDataPhase", false, 10, 100'000},
+                      LostLinkCase{"PulledInTheDataPhase", false, 20000, 300'000},
+                      LostLinkCase{"GbaFallsSilent", true, 0, 10'000'000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Eight page records of the batch command in g_TxBuffer: page number, data and spare,
 // all in wire order.

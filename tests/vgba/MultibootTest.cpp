@@ -1,7 +1,7 @@
 // The BIOS side of a multiboot upload, driven by an upload written here from the published
 // protocol: a right upload starts the client, a wrong CRC, key or handshake does not.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "CableHost.h"
 
@@ -40,8 +40,7 @@ void SendUpload(CableHost& host, const Upload& upload) {
     host.Write(std::span<const std::uint8_t>(bytes + 2, 2));
   };
   host.PurgeReceive();
-  for (int tries = 0; tries < 4 && host.Exchange(0x6200) != 0x72026200; ++tries) {
-  }
+  for (int tries = 0; tries < 4 && host.Exchange(0x6200) != 0x72026200; ++tries) {}
   host.Exchange(0x6101);
   for (std::size_t i = 0; i < 96; ++i) {
     sendInHalves(upload.header[2 * i] + 256u * upload.header[2 * i + 1]);

@@ -40,7 +40,8 @@ std::unique_ptr<VirtualCable> MakeDefaultCable() {
       std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
       return std::make_unique<VirtualCable>(path);
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "virtual cable: %s; the cart lives in memory for this run\n", error.what());
+      std::fprintf(stderr, "virtual cable: %s; the cart lives in memory for this run\n",
+                   error.what());
     }
   }
   return std::make_unique<VirtualCable>();
@@ -75,19 +76,27 @@ QUARN_EXPORT FT_STATUS FT_ListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
   return Cable().FT_ListDevices(arg1, arg2, flags);
 }
 
-QUARN_EXPORT FT_STATUS FT_Close(FT_HANDLE handle) { return Cable().FT_Close(handle); }
+QUARN_EXPORT FT_STATUS FT_Close(FT_HANDLE handle) {
+  return Cable().FT_Close(handle);
+}
 
-QUARN_EXPORT FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesReturned) {
+QUARN_EXPORT FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead,
+                               LPDWORD bytesReturned) {
   return Cable().FT_Read(handle, buffer, bytesToRead, bytesReturned);
 }
 
-QUARN_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten) {
+QUARN_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite,
+                                LPDWORD bytesWritten) {
   return Cable().FT_Write(handle, buffer, bytesToWrite, bytesWritten);
 }
 
-QUARN_EXPORT FT_STATUS FT_ResetDevice(FT_HANDLE handle) { return Cable().FT_ResetDevice(handle); }
+QUARN_EXPORT FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
+  return Cable().FT_ResetDevice(handle);
+}
 
-QUARN_EXPORT FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) { return Cable().FT_Purge(handle, mask); }
+QUARN_EXPORT FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
+  return Cable().FT_Purge(handle, mask);
+}
 
 QUARN_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout) {
   return Cable().FT_SetTimeouts(handle, readTimeout, writeTimeout);
@@ -102,7 +111,8 @@ QUARN_EXPORT FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLen
   return Cable().FT_SetDataCharacteristics(handle, wordLength, stopBits, parity);
 }
 
-QUARN_EXPORT FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flowControl, UCHAR xon, UCHAR xoff) {
+QUARN_EXPORT FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
+                                         UCHAR xoff) {
   return Cable().FT_SetFlowControl(handle, flowControl, xon, xoff);
 }
 

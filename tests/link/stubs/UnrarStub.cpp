@@ -11,14 +11,22 @@ STUB_EXPORT void* RAROpenArchive(RAROpenArchiveData* data) {
 }
 #endif
 #ifndef STUB_OMIT_RARCloseArchive
-STUB_EXPORT int RARCloseArchive(void*) { return 0; }
+STUB_EXPORT int RARCloseArchive(void*) {
+  return 0;
+}
 #endif
 #ifndef STUB_OMIT_RARReadHeader
-STUB_EXPORT int RARReadHeader(void*, RARHeaderData*) { return ERAR_END_ARCHIVE; }
+STUB_EXPORT int RARReadHeader(void*, RARHeaderData*) {
+  return ERAR_END_ARCHIVE;
+}
 #endif
 #ifndef STUB_OMIT_RARProcessFile
-STUB_EXPORT int RARProcessFile(void*, int, char*, char*) { return 0; }
+STUB_EXPORT int RARProcessFile(void*, int, char*, char*) {
+  return 0;
+}
 #endif
 #ifndef STUB_OMIT_RARGetDllVersion
-STUB_EXPORT int RARGetDllVersion() { return 9; }
+STUB_EXPORT int RARGetDllVersion() {
+  return 9;
+}
 #endif

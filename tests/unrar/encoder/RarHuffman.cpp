@@ -46,7 +46,8 @@ std::vector<std::uint8_t> Depths(const std::vector<std::uint64_t>& freq) {
   }
   for (std::size_t i = 0; i < leaves; ++i) {
     int d = 0;
-    for (int p = static_cast<int>(i); parent[p] != -1; p = parent[p]) ++d;
+    for (int p = static_cast<int>(i); parent[p] != -1; p = parent[p])
+      ++d;
     depth[leafSymbol[i]] = static_cast<std::uint8_t>(d);
   }
   return depth;
@@ -54,7 +55,8 @@ std::vector<std::uint8_t> Depths(const std::vector<std::uint64_t>& freq) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildLengths(const std::vector<std::uint32_t>& freq, std::uint32_t maxBits) {
+std::vector<std::uint8_t> BuildLengths(const std::vector<std::uint32_t>& freq,
+                                       std::uint32_t maxBits) {
   std::vector<std::uint64_t> f(freq.begin(), freq.end());
   if (std::all_of(f.begin(), f.end(), [](std::uint64_t v) { return v == 0; })) f[0] = 1;
   for (;;) {

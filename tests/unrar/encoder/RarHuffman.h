@@ -13,7 +13,8 @@ struct HuffmanCode {
 
 // Code lengths of at most maxBits for the frequencies; every used symbol gets a code,
 // and at least one symbol has one.
-std::vector<std::uint8_t> BuildLengths(const std::vector<std::uint32_t>& freq, std::uint32_t maxBits);
+std::vector<std::uint8_t> BuildLengths(const std::vector<std::uint32_t>& freq,
+                                       std::uint32_t maxBits);
 
 // Canonical codes: by length, then by symbol, counting up from zero.
 HuffmanCode MakeCode(const std::vector<std::uint8_t>& lengths);

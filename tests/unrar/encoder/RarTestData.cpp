@@ -6,10 +6,11 @@
 
 namespace rarenc {
 
-std::vector<std::uint8_t> TextLikeData(std::size_t size, std::uint32_t seed, std::size_t farDistance) {
-  static const char* kWords[] = {"cart ", "game ", "save ", "flash ", "the ", "of ", "block ",
-                                 "page ", "table ", "and ", "NAND ", "NOR ", "0x7F ", "\n",
-                                 "write ", "read ", "erase ", "bank ", "ROM ", "SRAM "};
+std::vector<std::uint8_t> TextLikeData(std::size_t size, std::uint32_t seed,
+                                       std::size_t farDistance) {
+  static const char* kWords[] = {"cart ",  "game ",  "save ",  "flash ", "the ", "of ",   "block ",
+                                 "page ",  "table ", "and ",   "NAND ",  "NOR ", "0x7F ", "\n",
+                                 "write ", "read ",  "erase ", "bank ",  "ROM ", "SRAM "};
   std::mt19937 rng(seed);
   std::vector<std::uint8_t> out;
   out.reserve(size);
@@ -20,7 +21,8 @@ std::vector<std::uint8_t> TextLikeData(std::size_t size, std::uint32_t seed, std
       const std::size_t back = 1 + rng() % std::min(out.size() - 1, farDistance);
       const std::size_t len = 4 + rng() % 300;
       const std::size_t from = out.size() - back;
-      for (std::size_t i = 0; i < len && out.size() < size; ++i) out.push_back(out[from + i]);
+      for (std::size_t i = 0; i < len && out.size() < size; ++i)
+        out.push_back(out[from + i]);
     } else if (r < 6) {
       out.push_back(static_cast<std::uint8_t>(rng()));
     } else {
@@ -49,7 +51,8 @@ std::vector<std::uint8_t> WaveData(std::size_t size, std::uint32_t channels, std
 std::vector<std::uint8_t> NoiseData(std::size_t size, std::uint32_t seed) {
   std::mt19937 rng(seed);
   std::vector<std::uint8_t> out(size);
-  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : out)
+    b = static_cast<std::uint8_t>(rng());
   return out;
 }
 

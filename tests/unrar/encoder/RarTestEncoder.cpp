@@ -60,7 +60,7 @@ int DistCode(std::uint32_t value) {  // value = distance - 1
 struct Token {
   std::uint32_t symbol = 0;  // LD symbol, or the audio delta
   std::uint32_t extra1 = 0, extra1Bits = 0;
-  int second = -1;            // DD or RD symbol
+  int second = -1;  // DD or RD symbol
   bool secondIsRd = false;
   std::uint32_t extra2 = 0, extra2Bits = 0;
   std::uint32_t channel = 0;  // audio
@@ -83,7 +83,8 @@ struct TableWriter {
     const std::size_t n = lengths.size();
     for (std::size_t i = 0; i < n;) {
       std::size_t run = 1;
-      while (i + run < n && lengths[i + run] == lengths[i]) ++run;
+      while (i + run < n && lengths[i + run] == lengths[i])
+        ++run;
       if (lengths[i] == 0 && run >= 11) {
         const std::uint32_t r = static_cast<std::uint32_t>(std::min<std::size_t>(run, 138));
         items.push_back({18, r - 11, 7});
@@ -102,9 +103,11 @@ struct TableWriter {
       }
     }
     std::vector<std::uint32_t> freq(19, 0);
-    for (const Item& it : items) ++freq[it.sym];
+    for (const Item& it : items)
+      ++freq[it.sym];
     const HuffmanCode bd = MakeCode(BuildLengths(freq, 15));
-    for (std::uint32_t s = 0; s < 19; ++s) out.Put(bd.lengths[s], 4);
+    for (std::uint32_t s = 0; s < 19; ++s)
+      out.Put(bd.lengths[s], 4);
     for (const Item& it : items) {
       out.Put(bd.codes[it.sym], bd.lengths[it.sym]);
       out.Put(it.extra, it.bits);
@@ -154,12 +157,17 @@ void Insert(StreamState& s, std::size_t pos) {
 std::uint32_t MatchLength(const std::vector<std::uint8_t>& h, std::size_t pos, std::size_t from,
                           std::size_t limit) {
   std::uint32_t l = 0;
-  while (pos + l < limit && h[from + l] == h[pos + l]) ++l;
+  while (pos + l < limit && h[from + l] == h[pos + l])
+    ++l;
   return l;
 }
 
-std::uint32_t LongAdjust(std::uint32_t d) { return (d >= 0x2000) + (d >= 0x40000); }
-std::uint32_t OldAdjust(std::uint32_t d) { return (d >= 0x101) + LongAdjust(d); }
+std::uint32_t LongAdjust(std::uint32_t d) {
+  return (d >= 0x2000) + (d >= 0x40000);
+}
+std::uint32_t OldAdjust(std::uint32_t d) {
+  return (d >= 0x101) + LongAdjust(d);
+}
 
 void Remember(StreamState& s, std::uint32_t length, std::uint32_t distance) {
   s.oldDist[s.oldDistPtr++ & 3] = distance;
@@ -184,7 +192,8 @@ std::uint32_t NextLzToken(StreamState& s, std::size_t pos, std::size_t end, Toke
     const std::uint32_t d = s.oldDist[(s.oldDistPtr - k) & 3];
     if (d == 0 || d > pos) continue;
     const std::uint32_t adj = OldAdjust(d);
-    const std::uint32_t l = MatchLength(h, pos, pos - d, pos + std::min<std::size_t>(maxLen, 257 + adj));
+    const std::uint32_t l =
+        MatchLength(h, pos, pos - d, pos + std::min<std::size_t>(maxLen, 257 + adj));
     if (l >= 4 + adj) {
       const std::uint32_t value = l - 2 - adj;
       const int lc = LengthCode(value);
@@ -204,7 +213,8 @@ std::uint32_t NextLzToken(StreamState& s, std::size_t pos, std::size_t end, Toke
     for (int depth = 0; cand >= 0 && depth < 24; ++depth, cand = s.prev3[cand]) {
       const std::uint32_t d = static_cast<std::uint32_t>(pos - cand);
       if (d > kMaxDistance) break;
-      const std::uint32_t l = MatchLength(h, pos, cand, pos + std::min<std::size_t>(maxLen + LongAdjust(d), end - pos));
+      const std::uint32_t l =
+          MatchLength(h, pos, cand, pos + std::min<std::size_t>(maxLen + LongAdjust(d), end - pos));
       if (l >= 3 + LongAdjust(d) && l > bestLen) {
         bestLen = l;
         bestDist = d;
@@ -230,7 +240,8 @@ std::uint32_t NextLzToken(StreamState& s, std::size_t pos, std::size_t end, Toke
     if (cand >= 0 && pos - cand <= 256 && pos - cand >= 1) {
       const std::uint32_t d = static_cast<std::uint32_t>(pos - cand);
       int sc = 7;
-      while (d - 1 < kShortBase[sc]) --sc;
+      while (d - 1 < kShortBase[sc])
+        --sc;
       t.symbol = 261 + sc;
       t.extra1 = d - 1 - kShortBase[sc];
       t.extra1Bits = kShortBits[sc];
@@ -249,7 +260,8 @@ std::size_t AppendHistory(StreamState& s, const std::vector<std::uint8_t>& data)
   s.history.insert(s.history.end(), data.begin(), data.end());
   s.prev3.resize(s.history.size(), -1);
   // Earlier members' last positions can now be hashed with their full three bytes.
-  for (std::size_t p = start >= 2 ? start - 2 : 0; p < start; ++p) Insert(s, p);
+  for (std::size_t p = start >= 2 ? start - 2 : 0; p < start; ++p)
+    Insert(s, p);
   return start;
 }
 
@@ -261,7 +273,8 @@ std::vector<Token> TokenizeLz(StreamState& s, const std::vector<std::uint8_t>& d
     Token t;
     const std::uint32_t len = NextLzToken(s, pos, end, t);
     tokens.push_back(t);
-    for (std::uint32_t i = 0; i < len; ++i) Insert(s, pos + i);
+    for (std::uint32_t i = 0; i < len; ++i)
+      Insert(s, pos + i);
     pos += len;
   }
   return tokens;
@@ -274,13 +287,17 @@ std::uint32_t AudioDelta(StreamState::Channel& v, int& channelDelta, std::uint8_
   v.d2 = v.lastDelta - v.d1;
   v.d1 = v.lastDelta;
   const int predicted = ((8 * v.lastChar + v.k[0] * v.d1 + v.k[1] * v.d2 + v.k[2] * v.d3 +
-                          v.k[3] * v.d4 + v.k[4] * channelDelta) >> 3) & 0xFF;
+                          v.k[3] * v.d4 + v.k[4] * channelDelta) >>
+                         3) &
+                        0xFF;
   const std::uint32_t delta = static_cast<std::uint32_t>(predicted - byte) & 0xFF;
   const int d = static_cast<int>(static_cast<std::int8_t>(delta)) * 8;
-  const int values[11] = {d,         d - v.d1, d + v.d1, d - v.d2, d + v.d2, d - v.d3,
+  const int values[11] = {d,        d - v.d1, d + v.d1, d - v.d2,         d + v.d2,        d - v.d3,
                           d + v.d3, d - v.d4, d + v.d4, d - channelDelta, d + channelDelta};
-  for (int i = 0; i < 11; ++i) v.dif[i] += static_cast<std::uint32_t>(std::abs(values[i]));
-  channelDelta = v.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(byte - v.lastChar));
+  for (int i = 0; i < 11; ++i)
+    v.dif[i] += static_cast<std::uint32_t>(std::abs(values[i]));
+  channelDelta = v.lastDelta =
+      static_cast<std::int8_t>(static_cast<std::uint8_t>(byte - v.lastChar));
   v.lastChar = byte;
   if ((v.count & 0x1F) == 0) {
     int best = 0;
@@ -291,7 +308,8 @@ std::uint32_t AudioDelta(StreamState::Channel& v, int& channelDelta, std::uint8_
         best = i;
       }
     }
-    for (auto& x : v.dif) x = 0;
+    for (auto& x : v.dif)
+      x = 0;
     if (best > 0) {
       int& k = v.k[(best - 1) / 2];
       if (best % 2 == 1 && k >= -16) --k;
@@ -305,7 +323,8 @@ std::vector<Token> TokenizeAudio(StreamState& s, const std::vector<std::uint8_t>
                                  std::uint32_t channels) {
   if (s.curChannel >= channels) s.curChannel = 0;
   const std::size_t start = AppendHistory(s, data);
-  for (std::size_t p = start; p < s.history.size(); ++p) Insert(s, p);
+  for (std::size_t p = start; p < s.history.size(); ++p)
+    Insert(s, p);
   std::vector<Token> tokens;
   for (std::uint8_t byte : data) {
     Token t;
@@ -332,11 +351,13 @@ TableSet MakeTables(const std::vector<Token>& tokens, std::size_t from, std::siz
   set.audio = audio;
   set.channels = channels;
   auto slice = [](const std::vector<std::uint8_t>& v, std::size_t a, std::size_t n) {
-    return std::vector<std::uint8_t>(v.begin() + static_cast<long>(a), v.begin() + static_cast<long>(a + n));
+    return std::vector<std::uint8_t>(v.begin() + static_cast<long>(a),
+                                     v.begin() + static_cast<long>(a + n));
   };
   if (audio) {
     std::vector<std::vector<std::uint32_t>> freq(channels, std::vector<std::uint32_t>(257, 0));
-    for (std::size_t i = from; i < to; ++i) ++freq[tokens[i].channel][tokens[i].symbol];
+    for (std::size_t i = from; i < to; ++i)
+      ++freq[tokens[i].channel][tokens[i].symbol];
     for (std::uint32_t c = 0; c < channels; ++c) {
       freq[c][256] = 1;  // the table switch
       freq[c][0] += 1;   // and a filler
@@ -442,7 +463,8 @@ void WriteMember(BitWriter& out, StreamState& s, const Coded& c, const TableSet*
   for (std::size_t b = 0; b < c.sets.size(); ++b) {
     const std::size_t from = c.blockStarts[b];
     const std::size_t to = b + 1 < c.sets.size() ? c.blockStarts[b + 1] : c.tokens.size();
-    for (std::size_t i = from; i < to; ++i) PutToken(out, c.sets[b], c.tokens[i]);
+    for (std::size_t i = from; i < to; ++i)
+      PutToken(out, c.sets[b], c.tokens[i]);
     if (b + 1 < c.sets.size()) {
       PutSwitch(out, c.sets[b], c.tokens[to].channel);
       const bool sameShape = c.sets[b].lengths.size() == c.sets[b + 1].lengths.size();
@@ -458,7 +480,8 @@ void PutLe16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
 }
 
 void PutLe32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<std::uint8_t>(x >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    v[at + i] = static_cast<std::uint8_t>(x >> (8 * i));
 }
 
 void SealHeader(std::vector<std::uint8_t>& header) {
@@ -469,7 +492,8 @@ void Encrypt(std::vector<std::uint8_t>& packed, const std::string& password) {
   packed.resize((packed.size() + 15) / 16 * 16, 0);
   CryptState crypt;
   SetCryptKeys(crypt, password);
-  for (std::size_t i = 0; i < packed.size(); i += 16) EncryptBlock(crypt, packed.data() + i);
+  for (std::size_t i = 0; i < packed.size(); i += 16)
+    EncryptBlock(crypt, packed.data() + i);
 }
 
 std::vector<std::uint8_t> FileHeader(const Member& m, std::uint32_t packSize, std::uint16_t flags) {
@@ -499,7 +523,8 @@ std::vector<std::uint8_t> CommentBlock() {
   PutLe16(h, 7, static_cast<std::uint32_t>(text.size()));
   h[9] = 15;
   h[10] = 0x30;
-  PutLe16(h, 11, RarCrc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) & 0xFFFF);
+  PutLe16(h, 11,
+          RarCrc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) & 0xFFFF);
   std::copy(text.begin(), text.end(), h.begin() + 13);
   SealHeader(h);
   return h;
@@ -523,7 +548,8 @@ std::vector<std::uint8_t> BuildArchive(const std::vector<Member>& members,
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!options.solid) state = StreamState{};
     if (members[i].mode != Mode::Stored) {
-      coded[i] = CodeMember(state, members[i], std::max<std::uint32_t>(options.tableBlockSymbols, 1));
+      coded[i] =
+          CodeMember(state, members[i], std::max<std::uint32_t>(options.tableBlockSymbols, 1));
     }
   }
   StreamState writer;

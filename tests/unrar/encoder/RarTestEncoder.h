@@ -23,8 +23,8 @@ struct Member {
 
 struct ArchiveOptions {
   bool solid = false;
-  std::string password;         // non-empty: every member is encrypted
-  bool commentBlocks = false;   // a comment block before every file header
+  std::string password;                     // non-empty: every member is encrypted
+  bool commentBlocks = false;               // a comment block before every file header
   std::uint32_t tableBlockSymbols = 40000;  // symbols per table set before a switch
 };
 
