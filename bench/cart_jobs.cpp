@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "cart/AddFile.h"
+#include "cart/BackupJobs.h"
 #include "cart/CartEngine.h"
 #include "cart/CartFolders.h"
-#include "cart/CartJobs.h"
 #include "cart/CartLink.h"
 #include "cart/JobSignals.h"
+#include "cart/UpdateJob.h"
 #include "link/NewQuarnLink.h"
 #include "link/OptionFlags.h"
 #include "platform/vgba/VirtualCable.h"

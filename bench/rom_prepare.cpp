@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cart/IgfHooks.h"
-#include "cart/ImageBytes.h"
-#include "cart/SavePatchRows.h"
-#include "cart/SaveTypeDetect.h"
+#include "cart/imageprep/IgfHooks.h"
+#include "cart/imageprep/ImageBytes.h"
+#include "cart/imageprep/SavePatchRows.h"
+#include "cart/imageprep/SaveTypeDetect.h"
 
 namespace {
 

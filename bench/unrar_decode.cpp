@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/unrar/encoder/QuietCommand.h"
-#include "tests/unrar/encoder/RarTestData.h"
-#include "tests/unrar/encoder/RarTestEncoder.h"
+#include "tests/support/rarencoder/QuietCommand.h"
+#include "tests/support/rarencoder/RarTestData.h"
+#include "tests/support/rarencoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 
 namespace {

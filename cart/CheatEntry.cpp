@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cart/LittleEndian.h"
+#include "cart/imageprep/LittleEndian.h"
 
 std::array<CheatEntry, kCheatTableRows> g_CheatTable;
 std::uint32_t g_nCheatCount = 0;

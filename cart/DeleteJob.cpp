@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "cart/CartFolders.h"
-#include "cart/CartJobs.h"
 #include "cart/CartLink.h"
+#include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"

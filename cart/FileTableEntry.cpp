@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cart/LittleEndian.h"
+#include "cart/imageprep/LittleEndian.h"
 
 namespace {
 

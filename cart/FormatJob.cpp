@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cart/CartJobs.h"
 #include "cart/CartLink.h"
+#include "cart/FormatJob.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "link/LinkBuffers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cart/CartLink.h"
-#include "cart/LittleEndian.h"
+#include "cart/imageprep/LittleEndian.h"
 #include "link/LinkBuffers.h"
 #include "link/WireOrder.h"
 

@@ -6,9 +6,9 @@
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
-#include "cart/LittleEndian.h"
 #include "cart/PageRecord.h"
 #include "cart/PendingQueue.h"
+#include "cart/imageprep/LittleEndian.h"
 #include "link/LinkBuffers.h"
 #include "link/WireOrder.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cart/LittleEndian.h"
+#include "cart/imageprep/LittleEndian.h"
 #include "link/WireOrder.h"
 
 namespace {

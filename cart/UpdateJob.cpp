@@ -2,7 +2,6 @@
 #include <new>
 #include <vector>
 
-#include "cart/CartJobs.h"
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
@@ -10,6 +9,7 @@
 #include "cart/PageWriter.h"
 #include "cart/PendingQueue.h"
 #include "cart/RestoreFile.h"
+#include "cart/UpdateJob.h"
 #include "link/LinkLost.h"
 
 namespace {

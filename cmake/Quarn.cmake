@@ -1,7 +1,8 @@
-# Shared build settings: warnings are errors, optional sanitizers, and small helpers
+# Shared build settings: warnings (errors only where CMAKE_COMPILE_WARNING_AS_ERROR asks,
+# as the test command does), optional sanitizers, and small helpers
 # that collect every source file of a folder so that new files need no list edits.
 
-set(QUARN_WARNINGS -Wall -Wextra -Werror)
+set(QUARN_WARNINGS -Wall -Wextra)
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -40,7 +41,7 @@ function(quarn_gtest name dir)
     QUARN_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QUARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "link/D2xxTypes.h"
 #include "link/LinkClock.h"
-#include "platform/d2xx/D2xxTypes.h"
-#include "platform/unrar/UnrarTypes.h"
+#include "link/UnrarTypes.h"
 
 // The description the link cable's USB-serial chip reports.
 extern const char g_szDeviceDescription[16];

@@ -7,12 +7,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$top/tools/setup.sh"
 
+# CI fails on any warning; a user's own build (tools/build.sh alone) never does.
+strict=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
 echo "== build and test =="
-bash "$top/tools/build.sh"
+bash "$top/tools/build.sh" "$strict"
 (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 900)
 
 echo "== sanitizers (Qt-free code) =="
-cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$strict" \
   -DQUARN_WITH_QT=OFF -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF
 cmake --build "$top/build-asan" -j "$jobs"
 (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -20,7 +23,7 @@ cmake --build "$top/build-asan" -j "$jobs"
 
 echo "== fuzzers =="
 if command -v clang++ >/dev/null 2>&1; then
-  cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$strict" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQUARN_WITH_QT=OFF -DQUARN_FUZZ=ON -DQUARN_BENCH=OFF
   cmake --build "$top/build-fuzz" -j "$jobs"

@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 
+#include "unrar/RarBlockWalk.h"
 #include "unrar/RarCrc32.h"
 #include "unrar/RarDebugLog.h"
 #include "unrar/UnpackState.h"

@@ -3,6 +3,7 @@
 // the member's own bytes are kept.
 #include <algorithm>
 
+#include "unrar/RarStoredFile.h"
 #include "unrar/UnpackState.h"
 
 void CopyStoredFile(UnpackState& state, PackedStream& stream) {

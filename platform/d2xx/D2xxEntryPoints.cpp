@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/d2xx/D2xxTypes.h"
+#include "link/D2xxTypes.h"
 #include "platform/d2xx/DeviceEnumeration.h"
 #include "platform/d2xx/FtdiDevice.h"
 #include "platform/d2xx/HandleRegistry.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d2xx/D2xxTypes.h"
+#include "link/D2xxTypes.h"
 #include "platform/d2xx/FtdiContext.h"
 
 namespace quarn::d2xx {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/d2xx/D2xxTypes.h"
+#include "link/D2xxTypes.h"
 #include "platform/d2xx/FtdiContext.h"
 
 namespace quarn::d2xx {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/d2xx/D2xxTypes.h"
+#include "link/D2xxTypes.h"
 #include "platform/d2xx/FtdiDevice.h"
 
 namespace quarn::d2xx {

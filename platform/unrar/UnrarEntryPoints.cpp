@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "link/UnrarTypes.h"
 #include "platform/unrar/ArchiveListing.h"
-#include "platform/unrar/UnrarTypes.h"
 
 namespace {
 

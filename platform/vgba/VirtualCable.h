@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "link/D2xxTypes.h"
 #include "link/LinkClock.h"
-#include "platform/d2xx/D2xxTypes.h"
 #include "platform/vgba/VirtualCart.h"
 
 namespace quarn::vgba {

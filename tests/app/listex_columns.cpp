@@ -2,7 +2,7 @@
 // column under insertions and deletions, display orders and header drags.
 #include <QtTest>
 
-#include "ListExFixture.h"
+#include "tests/app/ListExFixture.h"
 
 using namespace listex_test;
 

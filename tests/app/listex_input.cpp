@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "ListExFixture.h"
+#include "tests/app/ListExFixture.h"
 
 using namespace listex_test;
 

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "ListExFixture.h"
 #include "app/listex/SortTint.h"
+#include "tests/app/ListExFixture.h"
 
 using namespace listex_test;
 

@@ -2,8 +2,8 @@
 // and records that are ignored or refused whole.
 #include <QtTest>
 
-#include "ListExFixture.h"
 #include "app/listex/ColumnState.h"
+#include "tests/app/ListExFixture.h"
 
 using namespace listex_test;
 

@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "StartupFixture.h"
 #include "cart/RarGames.h"
 #include "cart/RestoreFile.h"
+#include "tests/app/StartupFixture.h"
 
 namespace {
 

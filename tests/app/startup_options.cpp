@@ -2,7 +2,7 @@
 // what they do to the option flags, also when the store cannot be written.
 #include <QtTest>
 
-#include "StartupFixture.h"
+#include "tests/app/StartupFixture.h"
 
 namespace {
 

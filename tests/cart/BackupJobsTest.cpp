@@ -2,12 +2,13 @@
 #include <algorithm>
 
 #include "cart/AddFile.h"
+#include "cart/BackupJobs.h"
 #include "cart/CartFileRead.h"
-#include "cart/CartJobs.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 #include "cart/PendingQueue.h"
-#include "cart/RomUnpatch.h"
+#include "cart/UpdateJob.h"
+#include "cart/imageprep/RomUnpatch.h"
 #include "link/LinkBuffers.h"
 #include "tests/cart/TestGames.h"
 

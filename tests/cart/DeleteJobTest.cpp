@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "cart/AddFile.h"
-#include "cart/CartJobs.h"
+#include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
@@ -12,6 +12,7 @@
 #include "cart/PageAllocator.h"
 #include "cart/PendingQueue.h"
 #include "cart/SaveAreas.h"
+#include "cart/UpdateJob.h"
 #include "tests/cart/TestGames.h"
 
 namespace cart_test {

@@ -3,14 +3,17 @@
 #include <chrono>
 
 #include "cart/AddFile.h"
-#include "cart/CartJobs.h"
+#include "cart/BackupJobs.h"
+#include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
+#include "cart/FormatJob.h"
 #include "cart/JobSignals.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageChains.h"
 #include "cart/PendingQueue.h"
 #include "cart/RestoreFile.h"
 #include "cart/SaveAreas.h"
+#include "cart/UpdateJob.h"
 #include "tests/cart/TestGames.h"
 
 namespace cart_test {

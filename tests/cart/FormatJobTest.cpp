@@ -1,8 +1,8 @@
 // The format job: which NOR units and NAND blocks it erases, what it keeps, its progress.
 #include <algorithm>
 
-#include "cart/CartJobs.h"
 #include "cart/FileTable.h"
+#include "cart/FormatJob.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "cart/PageAllocator.h"

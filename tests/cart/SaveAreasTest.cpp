@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "cart/AddFile.h"
-#include "cart/CartJobs.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "cart/PendingEdits.h"
 #include "cart/SaveAreas.h"
+#include "cart/UpdateJob.h"
 #include "tests/cart/TestGames.h"
 
 namespace cart_test {

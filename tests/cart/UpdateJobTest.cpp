@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cart/AddFile.h"
-#include "cart/CartJobs.h"
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
@@ -11,6 +10,7 @@
 #include "cart/PendingEdits.h"
 #include "cart/PendingQueue.h"
 #include "cart/RestoreFile.h"
+#include "cart/UpdateJob.h"
 #include "tests/cart/TestGames.h"
 
 namespace cart_test {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cart/CheatText.h"
+#include "cart/imageprep/CheatText.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <span>
 #include <string_view>
 
-#include "cart/IgfHooks.h"
-#include "cart/ImageBytes.h"
-#include "cart/RomUnpatch.h"
-#include "cart/SavePatchRows.h"
-#include "cart/SaveTypeDetect.h"
+#include "cart/imageprep/IgfHooks.h"
+#include "cart/imageprep/ImageBytes.h"
+#include "cart/imageprep/RomUnpatch.h"
+#include "cart/imageprep/SavePatchRows.h"
+#include "cart/imageprep/SaveTypeDetect.h"
 
 namespace {
 

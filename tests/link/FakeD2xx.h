@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "link/D2xxTypes.h"
 #include "link/LinkClock.h"
-#include "platform/d2xx/D2xxTypes.h"
 
 struct LinkEvent {
   std::string op;                   // "write", "read", "purge", "sleep", "open", ...

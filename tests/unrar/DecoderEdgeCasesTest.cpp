@@ -6,9 +6,9 @@
 #include <random>
 #include <sstream>
 
-#include "tests/unrar/TestFiles.h"
-#include "tests/unrar/encoder/RarTestData.h"
-#include "tests/unrar/encoder/RarTestEncoder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/rarencoder/RarTestData.h"
+#include "tests/support/rarencoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 #include "unrar/RarCrc32.h"
 #include "unrar/RarCrypt.h"

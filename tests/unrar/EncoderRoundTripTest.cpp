@@ -3,9 +3,9 @@
 // decode to their members through our decoder and through unar.
 #include <gtest/gtest.h>
 
-#include "tests/unrar/TestFiles.h"
-#include "tests/unrar/encoder/RarTestData.h"
-#include "tests/unrar/encoder/RarTestEncoder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/rarencoder/RarTestData.h"
+#include "tests/support/rarencoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "tests/unrar/TestFiles.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestNames.h"
 #include "unrar/RarArchive.h"
 #include "unrar/RarCrc32.h"
 
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KnownOutput{"junrar-BoatModernEnglish-audio-text-unpack20.rar",
                                 "BoatModernEnglish.wav", "junrar-BoatModernEnglish.wav"},
                     KnownOutput{"junrar-BoatModernEnglish-regular-unpack20.rar",
-                                "BoatModernEnglish.wav", "junrar-BoatModernEnglish.wav"}));
+                                "BoatModernEnglish.wav", "junrar-BoatModernEnglish.wav"}),
+    [](const auto& info) {
+      return testnames::Safe(std::string(info.param.archive) + "_" + info.param.member);
+    });
 
 struct UnarCase {
   const char* archive;
@@ -102,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UnarCase{"sharpcompress-Rar2.rar", "exe\\test.exe", nullptr},
                     UnarCase{"sharpcompress-Rar2.rar", "jpg\\test.jpg", nullptr},
                     UnarCase{"sharpcompress-Rar.none.rar", "exe\\test.exe", nullptr},
-                    UnarCase{"sharpcompress-Rar.none.rar", "jpg\\test.jpg", nullptr}));
+                    UnarCase{"sharpcompress-Rar.none.rar", "jpg\\test.jpg", nullptr}),
+    [](const auto& info) {
+      return testnames::Safe(std::string(info.param.archive) + "_" + info.param.member);
+    });
 
 TEST(FixtureArchives, StoredEncryptedMemberIsTheKnownText) {
   REQUIRE_FIXTURES();
@@ -169,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "zxtune-test_v2.rar",
                         {"p0.bin", "p1.bin", "p2.bin", "p3.bin", "p4.bin", "p5.bin", "pMM.bin"}},
                     ListingCase{"rarfile-rar202-comment-psw.rar", {"FILE1.TXT", "FILE2.TXT"}},
-                    ListingCase{"sharpcompress-Rar2.multi.rar", {"exe", "jpg", "exe\\test.exe"}}));
+                    ListingCase{"sharpcompress-Rar2.multi.rar", {"exe", "jpg", "exe\\test.exe"}}),
+    [](const auto& info) { return testnames::Safe(info.param.archive); });
 
 TEST(FixtureArchives, ListingCarriesTheHeaderFields) {
   REQUIRE_FIXTURES();
@@ -208,17 +216,20 @@ TEST_P(RefusedTest, FailsCleanly) {
   EXPECT_EQ(RarExtractToMemory(buffer, size, c.member, bytes, nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedTest,
-                         testing::Values(RefusedCase{"sharpcompress-Rar2.multi.rar",
-                                                     "exe\\test.exe"},
-                                         RefusedCase{"rarfile-rar15-comment.rar", "FILE1.TXT"},
-                                         RefusedCase{"sharpcompress-Rar15.rar", "EXE\\TEST.EXE"},
-                                         RefusedCase{"sharpcompress-Rar15.rar", "TECT.TXT"},
-                                         RefusedCase{"rarfile-rar3-solid.rar", "stest1.txt"},
-                                         RefusedCase{"rarfile-rar3-solid.rar", "stest2.txt"},
-                                         RefusedCase{"junrar-void-dist-v20.rar", "void20"},
-                                         RefusedCase{"junrar-v20-solid-negative-backref.rar", "f0"},
-                                         RefusedCase{"junrar-v20-solid-negative-backref.rar", "f1"},
-                                         RefusedCase{"zxtune-test_v2.rar", "absent.bin"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RefusedTest,
+    testing::Values(RefusedCase{"sharpcompress-Rar2.multi.rar", "exe\\test.exe"},
+                    RefusedCase{"rarfile-rar15-comment.rar", "FILE1.TXT"},
+                    RefusedCase{"sharpcompress-Rar15.rar", "EXE\\TEST.EXE"},
+                    RefusedCase{"sharpcompress-Rar15.rar", "TECT.TXT"},
+                    RefusedCase{"rarfile-rar3-solid.rar", "stest1.txt"},
+                    RefusedCase{"rarfile-rar3-solid.rar", "stest2.txt"},
+                    RefusedCase{"junrar-void-dist-v20.rar", "void20"},
+                    RefusedCase{"junrar-v20-solid-negative-backref.rar", "f0"},
+                    RefusedCase{"junrar-v20-solid-negative-backref.rar", "f1"},
+                    RefusedCase{"zxtune-test_v2.rar", "absent.bin"}),
+    [](const auto& info) {
+      return testnames::Safe(std::string(info.param.archive) + "_" + info.param.member);
+    });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A D2XX library for the loading tests: every entry point answers FT_OK and does nothing.
 // Building with STUB_OMIT_<name> leaves that entry point out; STUB_OMIT_ALL leaves all out.
-#include "platform/d2xx/D2xxTypes.h"
+#include "link/D2xxTypes.h"
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 

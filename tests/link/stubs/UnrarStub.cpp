@@ -1,6 +1,6 @@
 // An archive library for the loading tests. RAROpenArchive opens nothing and returns a
 // null handle; RARGetDllVersion answers 9. STUB_OMIT_<name> leaves an entry point out.
-#include "platform/unrar/UnrarTypes.h"
+#include "link/UnrarTypes.h"
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 

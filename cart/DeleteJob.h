@@ -1,0 +1,14 @@
+// Delete: removes the named files from the cart (a committed game's save is first copied
+// to the default folder when the automatic save backup is on) and rewrites the tables.
+#pragma once
+
+#include <string>
+
+// The job's thread body: `parameter` is a DeleteNameList of g_nDeleteNamesLength bytes.
+// The return value is the thread's exit code (always 0).
+unsigned DeleteFilesThread(void* parameter);
+
+// The automatic save backup's file name for a table name on a date (UTC): the name, with
+// characters that cannot stand in a file name replaced by '_', then "%02d%02d%04d.sav"
+// of month, day and year.
+std::string AutoBackupSaveName(const std::string& name, int month, int day, int year);

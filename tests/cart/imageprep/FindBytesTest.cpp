@@ -1,0 +1,73 @@
+#include "cart/imageprep/FindBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "SyntheticImage.h"
+
+using testimage::Hex;
+
+namespace {
+
+std::ptrdiff_t Where(const std::vector<std::uint8_t>& buffer,
+                     const std::vector<std::uint8_t>& pattern) {
+  const std::uint8_t* hit = FindBytes(std::span<const std::uint8_t>(buffer), pattern);
+  return hit == nullptr ? -1 : hit - buffer.data();
+}
+
+TEST(FindBytes, FindsFirstOccurrenceInWholeBuffer) {
+  const auto buffer = Hex("00 01 02 AA BB AA BB CC AA BB CC DD");
+  EXPECT_EQ(Where(buffer, Hex("AA BB CC")), 5);
+  EXPECT_EQ(Where(buffer, Hex("00")), 0);
+  EXPECT_EQ(Where(buffer, Hex("CC DD")), 10);
+}
+
+TEST(FindBytes, RestartsAfterAPartialMatch) {
+  const auto buffer = Hex("AA AA AA AB");
+  EXPECT_EQ(Where(buffer, Hex("AA AA AB")), 1);
+}
+
+TEST(FindBytes, PatternRunningPastTheEndIsNotFound) {
+  auto storage = Hex("10 20 30 40 50 60");
+  // Only the first five bytes belong to the buffer; the sixth must not be read as a match.
+  const std::span<const std::uint8_t> buffer(storage.data(), 5);
+  EXPECT_EQ(FindBytes(buffer, Hex("50 60")), nullptr);
+  EXPECT_EQ(FindBytes(buffer, Hex("40 50")), storage.data() + 3);
+}
+
+TEST(FindBytes, EmptyOrLongerPatternFindsNothing) {
+  const auto buffer = Hex("10 20");
+  EXPECT_EQ(Where(buffer, {}), -1);
+  EXPECT_EQ(Where(buffer, Hex("10 20 30")), -1);
+  EXPECT_EQ(Where({}, Hex("10")), -1);
+}
+
+// Against a plain search, over buffers with padding runs, for patterns cut from the buffer
+// (so they occur, maybe more than once) at every length and place, near both ends.
+TEST(FindBytes, AgreesWithAPlainSearch) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> buffer(700);
+  for (auto& b : buffer)
+    b = static_cast<std::uint8_t>(random() % 4 == 0 ? 0x00 : random() % 6);
+  std::fill(buffer.begin() + 300, buffer.begin() + 380, 0xFF);
+  for (std::size_t length : {1, 2, 3, 10, 16, 17, 40}) {
+    for (std::size_t from = 0; from + length <= buffer.size(); from += 13) {
+      std::vector<std::uint8_t> pattern(
+          buffer.begin() + static_cast<std::ptrdiff_t>(from),
+          buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
+      if (random() % 3 == 0) pattern.back() ^= 0x01;
+      for (std::size_t end : {buffer.size(), buffer.size() - 5, from + length, from + length - 1}) {
+        const std::vector<std::uint8_t> view(buffer.begin(),
+                                             buffer.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto plain = std::search(view.begin(), view.end(), pattern.begin(), pattern.end());
+        const std::ptrdiff_t expected = plain == view.end() ? -1 : plain - view.begin();
+        ASSERT_EQ(Where(view, pattern), expected)
+            << "length " << length << " from " << from << " end " << end;
+      }
+    }
+  }
+}
+
+}  // namespace

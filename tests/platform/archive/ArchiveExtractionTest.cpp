@@ -1,0 +1,185 @@
+// The add commands' archive extraction: ".gba" members of ZIP and RAR archives come out
+// under their base names in a private folder that disappears afterwards; unsafe names,
+// links, damaged and encrypted archives never write outside it.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/archive/ArchiveExtraction.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/rarencoder/RarTestData.h"
+#include "tests/support/rarencoder/RarTestEncoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rarenc::Member;
+using rarenc::Mode;
+
+struct ZipEntry {
+  std::string name;
+  std::vector<std::uint8_t> data;
+  std::string symlinkTarget;  // non-empty: a link
+};
+
+void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries,
+              const char* password = nullptr) {
+  archive* a = archive_write_new();
+  archive_write_set_format_zip(a);
+  if (password) {
+    ASSERT_EQ(archive_write_set_options(a, "zip:encryption=zipcrypt"), ARCHIVE_OK)
+        << archive_error_string(a);
+    archive_write_set_passphrase(a, password);
+  }
+  ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
+  for (const ZipEntry& z : entries) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, z.name.c_str());
+    if (z.symlinkTarget.empty()) {
+      archive_entry_set_filetype(e, AE_IFREG);
+      archive_entry_set_perm(e, 0644);
+      archive_entry_set_size(e, static_cast<la_int64_t>(z.data.size()));
+    } else {
+      archive_entry_set_filetype(e, AE_IFLNK);
+      archive_entry_set_perm(e, 0777);
+      archive_entry_set_symlink(e, z.symlinkTarget.c_str());
+    }
+    archive_write_header(a, e);
+    if (!z.data.empty()) archive_write_data(a, z.data.data(), z.data.size());
+    archive_entry_free(e);
+  }
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
+std::string Unique(const char* stem) {
+  return std::string(stem) + "-" + std::to_string(getpid()) + ".gba";
+}
+
+// Everything escaping the folder would land in the temporary directory or at its root.
+void ExpectNotWrittenOutside(const std::string& name) {
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / name)) << name;
+  EXPECT_FALSE(fs::exists(fs::path("/") / name)) << name;
+}
+
+TEST(ArchiveExtraction, ZipGamesComeOutUnderTheirBaseNamesAndTheFolderGoesAway) {
+  rartest::TempDir dir;
+  const auto zip = dir.path() / "games.ZIP";
+  const auto game = rarenc::NoiseData(4096, 1);
+  const std::string evil = Unique("quarn-evil"), absolute = Unique("quarn-abs");
+  WriteZip(zip, {{"readme.txt", rarenc::TextLikeData(50, 2), ""},
+                 {"deep/dir/Mario.GBA", game, ""},
+                 {"../" + evil, game, ""},
+                 {"/" + absolute, game, ""},
+                 {"link.gba", {}, "/etc/passwd"},
+                 {"other/Mario.GBA", rarenc::NoiseData(10, 3), ""}});
+  std::string folder;
+  {
+    ExtractedGames games = ExtractGbaMembers(zip.string());
+    ASSERT_TRUE(games.ok()) << games.error;
+    ASSERT_EQ(games.files.size(), 1u);
+    folder = games.folder.path();
+    EXPECT_EQ(fs::path(games.files[0]).filename(), "Mario.GBA");
+    EXPECT_EQ(fs::path(games.files[0]).parent_path(), fs::path(folder));
+    EXPECT_EQ(rartest::ReadWholeFile(games.files[0]), game);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+  EXPECT_FALSE(fs::exists(folder));
+  ExpectNotWrittenOutside(evil);
+  ExpectNotWrittenOutside(absolute);
+}
+
+TEST(ArchiveExtraction, Rar2xGamesComeOutThroughOurDecoder) {
+  rartest::TempDir dir;
+  const auto rar = dir.path() / "games.rar";
+  const auto game = rarenc::TextLikeData(70000, 4);
+  const std::string evil = Unique("quarn-rar-evil"), absolute = Unique("quarn-rar-abs");
+  Member link{"link.gba", rarenc::TextLikeData(11, 5), Mode::Stored, 1, 3, 0120777};
+  rartest::WriteWholeFile(
+      rar, rarenc::BuildArchive({Member{"notes.txt", rarenc::TextLikeData(99, 6), Mode::Lz},
+                                 Member{"..\\..\\" + evil, game, Mode::Lz},
+                                 Member{"/" + absolute, game, Mode::Stored},
+                                 Member{"C:\\drive.gba", game, Mode::Stored}, link,
+                                 Member{"sub\\Zelda.gba", game, Mode::Lz},
+                                 Member{"two.gBa", rarenc::NoiseData(300, 7), Mode::Stored}}));
+  std::string folder;
+  {
+    ExtractedGames games = ExtractGbaMembers(rar.string());
+    ASSERT_TRUE(games.ok()) << games.error;
+    ASSERT_EQ(games.files.size(), 2u);
+    folder = games.folder.path();
+    EXPECT_EQ(fs::path(games.files[0]).filename(), "Zelda.gba");
+    EXPECT_EQ(rartest::ReadWholeFile(games.files[0]), game);
+    EXPECT_EQ(fs::path(games.files[1]).filename(), "two.gBa");
+  }
+  EXPECT_FALSE(fs::exists(folder));
+  ExpectNotWrittenOutside(evil);
+  ExpectNotWrittenOutside(absolute);
+}
+
+TEST(ArchiveExtraction, ArchivesWithoutGamesGiveAnEmptyList) {
+  rartest::TempDir dir;
+  const auto zip = dir.path() / "docs.zip";
+  WriteZip(zip, {{"readme.txt", rarenc::TextLikeData(50, 2), ""}});
+  const ExtractedGames games = ExtractGbaMembers(zip.string());
+  EXPECT_TRUE(games.ok());
+  EXPECT_TRUE(games.files.empty());
+}
+
+TEST(ArchiveExtraction, DamagedAndEncryptedArchivesGiveClearErrors) {
+  rartest::TempDir dir;
+  const auto game = rarenc::TextLikeData(20000, 8);
+  const auto goodRar = rarenc::BuildArchive({Member{"game.gba", game, Mode::Lz}});
+  auto damagedRar = goodRar;
+  damagedRar[damagedRar.size() / 2] ^= 0x5A;
+  rarenc::ArchiveOptions secret;
+  secret.password = "pw";
+  rartest::WriteWholeFile(dir.path() / "damaged.rar", damagedRar);
+  rartest::WriteWholeFile(dir.path() / "secret.rar",
+                          rarenc::BuildArchive({Member{"game.gba", game, Mode::Lz}}, secret));
+  rartest::WriteWholeFile(dir.path() / "noise.rar", rarenc::NoiseData(3000, 9));
+  WriteZip(dir.path() / "good.zip", {{"game.gba", game, ""}});
+  auto zipBytes = rartest::ReadWholeFile(dir.path() / "good.zip");
+  zipBytes.resize(zipBytes.size() / 2);
+  rartest::WriteWholeFile(dir.path() / "damaged.zip", zipBytes);
+  WriteZip(dir.path() / "secret.zip", {{"game.gba", game, ""}}, "pw");
+
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  for (const Case& c : {Case{"damaged.rar", "damaged"}, Case{"secret.rar", "encrypted"},
+                        Case{"noise.rar", "damaged"}, Case{"damaged.zip", "damaged"},
+                        Case{"secret.zip", "encrypted"}, Case{"missing.zip", "damaged"}}) {
+    std::string folder;
+    {
+      const ExtractedGames games = ExtractGbaMembers((dir.path() / c.file).string());
+      EXPECT_FALSE(games.ok()) << c.file;
+      EXPECT_NE(games.error.find(c.error), std::string::npos) << c.file << ": " << games.error;
+      EXPECT_TRUE(games.files.empty());
+      folder = games.folder.path();
+    }
+    EXPECT_TRUE(folder.empty() || !fs::exists(folder));
+  }
+}
+
+TEST(ArchiveExtraction, MemberNameRules) {
+  for (const char* name : {"a.gba", "dir/a.gba", "dir\\a.gba", "a..b.gba", "..a.gba"}) {
+    EXPECT_TRUE(IsSafeMemberName(name)) << name;
+  }
+  for (const char* name :
+       {"", "/a.gba", "\\a.gba", "C:a.gba", "../a.gba", "dir/../../a.gba", "..\\a.gba", "dir/.."}) {
+    EXPECT_FALSE(IsSafeMemberName(name)) << name;
+  }
+  EXPECT_EQ(MemberBaseName("x/y\\z.gba"), "z.gba");
+  EXPECT_TRUE(HasGbaExtension("A.GbA"));
+  EXPECT_FALSE(HasGbaExtension("a.gba.txt"));
+  EXPECT_FALSE(HasGbaExtension("gba"));
+}
+
+}  // namespace
