@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 131072;
 constexpr std::uint32_t kPagesPerRead = 16;
 constexpr std::uint32_t kDumpChunk = 16384;
 constexpr std::uint32_t kMaxFileBytes = kNandPages * kPageDataSize;
@@ -26,7 +25,7 @@ constexpr std::uint32_t kMaxFileBytes = kNandPages * kPageDataSize;
 // The file's data from its block list: full blocks 16 pages a read, the last block page by
 // page. Stops at `size` bytes; false when the chain holds too few blocks.
 bool ReadFileBlocks(const PageList& blocks, std::uint32_t size, std::vector<std::uint8_t>& out) {
-  const std::size_t needed = (static_cast<std::size_t>(size) + kBlockBytes - 1) / kBlockBytes;
+  const std::size_t needed = (static_cast<std::size_t>(size) + kBlockDataSize - 1) / kBlockDataSize;
   if (blocks.size() < needed || needed == 0) {
     return false;
   }
@@ -37,7 +36,7 @@ bool ReadFileBlocks(const PageList& blocks, std::uint32_t size, std::vector<std:
     }
   }
   const std::uint32_t last = blocks[needed - 1].page;
-  const std::uint32_t rem = size % kBlockBytes;
+  const std::uint32_t rem = size % kBlockDataSize;
   const std::uint32_t wholePages = rem == 0 ? kPagesPerBlock : rem / kPageDataSize;
   for (std::uint32_t p = 0; p < wholePages; ++p) {
     ReadPagesInto(last + p, 1, out, size);

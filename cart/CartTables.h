@@ -9,16 +9,11 @@
 #include <cstdint>
 
 #include "cart/FileTableEntry.h"
+#include "link/NandGeometry.h"
 
 constexpr std::size_t kTableBytes = 65536;
 constexpr std::size_t kFileTableSlots = 1024;
 constexpr std::size_t kListedSlots = 1000;  // listing, commit, wipe and restore cover these
-constexpr std::uint32_t kNandPages = 65536;
-constexpr std::uint32_t kPagesPerBlock = 64;
-constexpr std::uint32_t kNandBlocks = kNandPages / kPagesPerBlock;
-constexpr std::uint32_t kPageDataSize = 2048;
-constexpr std::uint32_t kPageSpareSize = 64;
-constexpr std::uint32_t kPageLinkSize = kPageDataSize + kPageSpareSize;  // 2112
 constexpr std::uint8_t kPageFree = 0xFF;
 constexpr std::uint8_t kPageUsed = 0x00;
 constexpr std::uint8_t kBlockGood = 0xFF;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 131072;
-
 bool IsUnsafeFileNameChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
@@ -84,7 +82,7 @@ void DeletePending(const FileTableEntry& entry) {
     RemoveIgfRecord(entry.Name());
   }
   g_nDeleteDone += static_cast<std::uint32_t>(
-      (static_cast<std::uint64_t>(entry.size) + kBlockBytes - 1) / kBlockBytes);
+      (static_cast<std::uint64_t>(entry.size) + kBlockDataSize - 1) / kBlockDataSize);
 }
 
 void RemoveFromTable(const std::string& name) {

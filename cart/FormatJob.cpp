@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kNorSector = 0x10000;
-constexpr std::uint32_t kBlockBytes = 0x20000;
 
 // The NOR erase unit for sector index s, or 0xFFFFFFFF for the two kept sectors.
 std::uint32_t FormatUnitOf(std::uint32_t s) {
@@ -43,7 +42,8 @@ void EraseNorUnits(CNewQuarnLink& link) {
 }
 
 void EraseGoodBlocks(CNewQuarnLink& link) {
-  const std::uint32_t blocks = std::min<std::uint32_t>(link.m_nNandSize / kBlockBytes, kNandBlocks);
+  const std::uint32_t blocks =
+      std::min<std::uint32_t>(link.m_nNandSize / kBlockDataSize, kNandBlocks);
   const std::uint32_t perPercent = blocks / 100;
   for (std::uint32_t b = 0; b < blocks; ++b) {
     if (g_BadBlockMap[b * kPagesPerBlock] == kBlockGood) {

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t kPageRecordSize = 2116;
-constexpr std::size_t kRecordsPerBatch = 8;
-constexpr std::size_t kBatchBytes = kPageRecordSize * kRecordsPerBatch;  // 16928
+#include "link/NandGeometry.h"
+
 constexpr std::size_t kSpareNextPage = 4;
 constexpr std::size_t kSpareTag = 24;
 constexpr std::uint32_t kChainEnd = 0xFFFFFFFFu;

@@ -41,39 +41,46 @@ constexpr DWORD FT_OPEN_BY_DESCRIPTION = 2;
 constexpr ULONG FT_PURGE_RX = 1;
 constexpr ULONG FT_PURGE_TX = 2;
 
-using PFN_FT_Open = FT_STATUS (*)(int deviceNumber, FT_HANDLE* handle);
-using PFN_FT_OpenEx = FT_STATUS (*)(PVOID arg1, DWORD flags, FT_HANDLE* handle);
-using PFN_FT_ListDevices = FT_STATUS (*)(PVOID arg1, PVOID arg2, DWORD flags);
-using PFN_FT_Close = FT_STATUS (*)(FT_HANDLE handle);
-using PFN_FT_Read = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead,
-                                  LPDWORD bytesReturned);
-using PFN_FT_Write = FT_STATUS (*)(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite,
-                                   LPDWORD bytesWritten);
-using PFN_FT_ResetDevice = FT_STATUS (*)(FT_HANDLE handle);
-using PFN_FT_Purge = FT_STATUS (*)(FT_HANDLE handle, ULONG mask);
-using PFN_FT_SetTimeouts = FT_STATUS (*)(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout);
-using PFN_FT_SetDivisor = FT_STATUS (*)(FT_HANDLE handle, USHORT divisor);
-using PFN_FT_SetDataCharacteristics = FT_STATUS (*)(FT_HANDLE handle, UCHAR wordLength,
-                                                    UCHAR stopBits, UCHAR parity);
-using PFN_FT_SetFlowControl = FT_STATUS (*)(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
-                                            UCHAR xoff);
-using PFN_FT_GetQueueStatus = FT_STATUS (*)(FT_HANDLE handle, DWORD* rxBytes);
+// The 13 entry points, once, in the order the loader resolves them:
+// X(name, parameter list, argument list). Everything that names them all (the pointer
+// types, the table below, the link's slots, the loader, the libraries' exports and the
+// test stand-ins) is derived from this list.
+#define QUARN_D2XX_ENTRY_POINTS(X)                                                                 \
+  X(FT_Write, (FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten),         \
+    (handle, buffer, bytesToWrite, bytesWritten))                                                  \
+  X(FT_Read, (FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesReturned),          \
+    (handle, buffer, bytesToRead, bytesReturned))                                                  \
+  X(FT_Open, (int deviceNumber, FT_HANDLE* handle), (deviceNumber, handle))                        \
+  X(FT_OpenEx, (PVOID arg1, DWORD flags, FT_HANDLE * handle), (arg1, flags, handle))               \
+  X(FT_ListDevices, (PVOID arg1, PVOID arg2, DWORD flags), (arg1, arg2, flags))                    \
+  X(FT_Close, (FT_HANDLE handle), (handle))                                                        \
+  X(FT_ResetDevice, (FT_HANDLE handle), (handle))                                                  \
+  X(FT_Purge, (FT_HANDLE handle, ULONG mask), (handle, mask))                                      \
+  X(FT_SetTimeouts, (FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout),                     \
+    (handle, readTimeout, writeTimeout))                                                           \
+  X(FT_SetFlowControl, (FT_HANDLE handle, USHORT flowControl, UCHAR xon, UCHAR xoff),              \
+    (handle, flowControl, xon, xoff))                                                              \
+  X(FT_SetDivisor, (FT_HANDLE handle, USHORT divisor), (handle, divisor))                          \
+  X(FT_SetDataCharacteristics, (FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity), \
+    (handle, wordLength, stopBits, parity))                                                        \
+  X(FT_GetQueueStatus, (FT_HANDLE handle, DWORD * rxBytes), (handle, rxBytes))
+
+#define QUARN_D2XX_POINTER_TYPE(name, parameters, arguments) \
+  using PFN_##name = FT_STATUS(*) parameters;
+QUARN_D2XX_ENTRY_POINTS(QUARN_D2XX_POINTER_TYPE)
+#undef QUARN_D2XX_POINTER_TYPE
 
 }  // extern "C"
 
 // The same 13 entry points as one table, in the order the loader resolves them.
 struct D2xxEntryPoints {
-  PFN_FT_Write FT_Write = nullptr;
-  PFN_FT_Read FT_Read = nullptr;
-  PFN_FT_Open FT_Open = nullptr;
-  PFN_FT_OpenEx FT_OpenEx = nullptr;
-  PFN_FT_ListDevices FT_ListDevices = nullptr;
-  PFN_FT_Close FT_Close = nullptr;
-  PFN_FT_ResetDevice FT_ResetDevice = nullptr;
-  PFN_FT_Purge FT_Purge = nullptr;
-  PFN_FT_SetTimeouts FT_SetTimeouts = nullptr;
-  PFN_FT_SetFlowControl FT_SetFlowControl = nullptr;
-  PFN_FT_SetDivisor FT_SetDivisor = nullptr;
-  PFN_FT_SetDataCharacteristics FT_SetDataCharacteristics = nullptr;
-  PFN_FT_GetQueueStatus FT_GetQueueStatus = nullptr;
+#define QUARN_D2XX_TABLE_SLOT(name, parameters, arguments) PFN_##name name = nullptr;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_D2XX_TABLE_SLOT)
+#undef QUARN_D2XX_TABLE_SLOT
 };
+
+// A library that exports the entry points declares them with this, so the compiler holds
+// each definition to the list's signature.
+#define QUARN_D2XX_EXPORT extern "C" __attribute__((visibility("default")))
+#define QUARN_D2XX_DECLARE_EXPORT(name, parameters, arguments) \
+  QUARN_D2XX_EXPORT FT_STATUS name parameters;

@@ -32,26 +32,19 @@ bool Resolve(void* library, const char* name, Fn& slot) {
 }
 
 bool ResolveD2xx(CNewQuarnLink& link, void* lib) {
-  return Resolve(lib, "FT_Write", link.m_pfnFT_Write) &&
-         Resolve(lib, "FT_Read", link.m_pfnFT_Read) && Resolve(lib, "FT_Open", link.m_pfnFT_Open) &&
-         Resolve(lib, "FT_OpenEx", link.m_pfnFT_OpenEx) &&
-         Resolve(lib, "FT_ListDevices", link.m_pfnFT_ListDevices) &&
-         Resolve(lib, "FT_Close", link.m_pfnFT_Close) &&
-         Resolve(lib, "FT_ResetDevice", link.m_pfnFT_ResetDevice) &&
-         Resolve(lib, "FT_Purge", link.m_pfnFT_Purge) &&
-         Resolve(lib, "FT_SetTimeouts", link.m_pfnFT_SetTimeouts) &&
-         Resolve(lib, "FT_SetFlowControl", link.m_pfnFT_SetFlowControl) &&
-         Resolve(lib, "FT_SetDivisor", link.m_pfnFT_SetDivisor) &&
-         Resolve(lib, "FT_SetDataCharacteristics", link.m_pfnFT_SetDataCharacteristics) &&
-         Resolve(lib, "FT_GetQueueStatus", link.m_pfnFT_GetQueueStatus);
+#define QUARN_RESOLVE_D2XX(name, parameters, arguments) \
+  if (!Resolve(lib, #name, link.m_pfn##name)) return false;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_RESOLVE_D2XX)
+#undef QUARN_RESOLVE_D2XX
+  return true;
 }
 
 bool ResolveUnrar(CNewQuarnLink& link, void* lib) {
-  return Resolve(lib, "RAROpenArchive", link.m_pfnRAROpenArchive) &&
-         Resolve(lib, "RARCloseArchive", link.m_pfnRARCloseArchive) &&
-         Resolve(lib, "RARReadHeader", link.m_pfnRARReadHeader) &&
-         Resolve(lib, "RARProcessFile", link.m_pfnRARProcessFile) &&
-         Resolve(lib, "RARGetDllVersion", link.m_pfnRARGetDllVersion);
+#define QUARN_RESOLVE_UNRAR(name, result, parameters, arguments) \
+  if (!Resolve(lib, #name, link.m_pfn##name)) return false;
+  QUARN_UNRAR_ENTRY_POINTS(QUARN_RESOLVE_UNRAR)
+#undef QUARN_RESOLVE_UNRAR
+  return true;
 }
 
 }  // namespace

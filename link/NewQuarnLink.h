@@ -134,24 +134,13 @@ class CNewQuarnLink {
   std::atomic<std::uint32_t> m_bClientRunning{0};
   std::atomic<std::uint32_t> m_bCartFound{0};
 
-  PFN_FT_Open m_pfnFT_Open = nullptr;
-  PFN_FT_OpenEx m_pfnFT_OpenEx = nullptr;
-  PFN_FT_ListDevices m_pfnFT_ListDevices = nullptr;
-  PFN_FT_Close m_pfnFT_Close = nullptr;
-  PFN_FT_Read m_pfnFT_Read = nullptr;
-  PFN_FT_Write m_pfnFT_Write = nullptr;
-  PFN_FT_ResetDevice m_pfnFT_ResetDevice = nullptr;
-  PFN_FT_Purge m_pfnFT_Purge = nullptr;
-  PFN_FT_SetTimeouts m_pfnFT_SetTimeouts = nullptr;
-  PFN_FT_SetDataCharacteristics m_pfnFT_SetDataCharacteristics = nullptr;
-  PFN_FT_SetDivisor m_pfnFT_SetDivisor = nullptr;
-  PFN_FT_SetFlowControl m_pfnFT_SetFlowControl = nullptr;
-  PFN_FT_GetQueueStatus m_pfnFT_GetQueueStatus = nullptr;
-  PFN_RAROpenArchive m_pfnRAROpenArchive = nullptr;
-  PFN_RARCloseArchive m_pfnRARCloseArchive = nullptr;
-  PFN_RARReadHeader m_pfnRARReadHeader = nullptr;
-  PFN_RARProcessFile m_pfnRARProcessFile = nullptr;
-  PFN_RARGetDllVersion m_pfnRARGetDllVersion = nullptr;
+  // The driver's and the archive library's entry points (m_pfnFT_Write ... m_pfnRARGetDllVersion).
+#define QUARN_LINK_D2XX_SLOT(name, parameters, arguments) PFN_##name m_pfn##name = nullptr;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_LINK_D2XX_SLOT)
+#undef QUARN_LINK_D2XX_SLOT
+#define QUARN_LINK_UNRAR_SLOT(name, result, parameters, arguments) PFN_##name m_pfn##name = nullptr;
+  QUARN_UNRAR_ENTRY_POINTS(QUARN_LINK_UNRAR_SLOT)
+#undef QUARN_LINK_UNRAR_SLOT
 
  private:
   LinkClock* m_pClock = &SystemLinkClock();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "link/LinkBuffers.h"
+#include "link/NandGeometry.h"
 #include "link/NewQuarnLink.h"
 #include "link/OptionFlags.h"
 
@@ -28,9 +29,6 @@ constexpr std::uint32_t kCmdWritePages = 0x6226;
 constexpr std::uint32_t kCmdWriteSram = 0x6227;
 constexpr std::uint32_t kCmdResetGba = 0x623E;
 
-constexpr std::uint32_t kPageBytes = 2112;
-constexpr std::uint32_t kPageRecordBytes = 2116;
-constexpr std::uint32_t kPagesPerBatch = 8;
 constexpr std::uint32_t kFullSpeedSlice = 529;
 constexpr std::uint32_t kFullSpeedSlices = 32;
 constexpr std::chrono::milliseconds kCompatibilityPause{20};
@@ -156,7 +154,7 @@ std::uint32_t CNewQuarnLink::WriteSram(std::uint32_t offset, std::uint32_t count
 std::uint32_t CNewQuarnLink::WritePage(std::uint32_t page) {
   SendWord(kCmdWritePage);
   SendWord(page);
-  return SendPhase(*this, kPageBytes);
+  return SendPhase(*this, kPageLinkSize);
 }
 
 void CNewQuarnLink::WriteRead(std::uint32_t address, std::uint32_t count) {
@@ -173,8 +171,10 @@ std::uint32_t CNewQuarnLink::WritePages() {
   RecvWord();
   ShortBusyPause();
   const bool compatible = g_nSpeedMode.load() == 1;
-  const std::uint32_t slice = compatible ? kPageRecordBytes : kFullSpeedSlice;
-  const std::uint32_t slices = compatible ? kPagesPerBatch : kFullSpeedSlices;
+  const std::uint32_t slice =
+      compatible ? static_cast<std::uint32_t>(kPageRecordSize) : kFullSpeedSlice;
+  const std::uint32_t slices =
+      compatible ? static_cast<std::uint32_t>(kRecordsPerBatch) : kFullSpeedSlices;
   DWORD done = 0;
   for (std::uint32_t i = 0; i < slices; ++i) {
     done = 0;

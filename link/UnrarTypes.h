@@ -55,10 +55,25 @@ enum : int {
   ERAR_UNKNOWN = 21,
 };
 
-using PFN_RAROpenArchive = void* (*)(RAROpenArchiveData* data);
-using PFN_RARCloseArchive = int (*)(void* archive);
-using PFN_RARReadHeader = int (*)(void* archive, RARHeaderData* header);
-using PFN_RARProcessFile = int (*)(void* archive, int operation, char* destPath, char* destName);
-using PFN_RARGetDllVersion = int (*)();
+// The five entry points, once, in the order the loader resolves them:
+// X(name, result type, parameter list, argument list).
+#define QUARN_UNRAR_ENTRY_POINTS(X)                                                      \
+  X(RAROpenArchive, void*, (RAROpenArchiveData * data), (data))                          \
+  X(RARCloseArchive, int, (void* archive), (archive))                                    \
+  X(RARReadHeader, int, (void* archive, RARHeaderData* header), (archive, header))       \
+  X(RARProcessFile, int, (void* archive, int operation, char* destPath, char* destName), \
+    (archive, operation, destPath, destName))                                            \
+  X(RARGetDllVersion, int, (), ())
+
+#define QUARN_UNRAR_POINTER_TYPE(name, result, parameters, arguments) \
+  using PFN_##name = result(*) parameters;
+QUARN_UNRAR_ENTRY_POINTS(QUARN_UNRAR_POINTER_TYPE)
+#undef QUARN_UNRAR_POINTER_TYPE
 
 }  // extern "C"
+
+// A library that exports the entry points declares them with this, so the compiler holds
+// each definition to the list's signature.
+#define QUARN_UNRAR_EXPORT extern "C" __attribute__((visibility("default")))
+#define QUARN_UNRAR_DECLARE_EXPORT(name, result, parameters, arguments) \
+  QUARN_UNRAR_EXPORT result name parameters;

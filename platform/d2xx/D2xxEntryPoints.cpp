@@ -9,7 +9,8 @@
 #include "platform/d2xx/FtdiDevice.h"
 #include "platform/d2xx/HandleRegistry.h"
 
-#define QUARN_D2XX_EXPORT extern "C" __attribute__((visibility("default")))
+// Declared from the one list, so each definition below must match its signature.
+QUARN_D2XX_ENTRY_POINTS(QUARN_D2XX_DECLARE_EXPORT)
 
 namespace {
 

@@ -45,9 +45,12 @@ void FillHeader(const ArchiveHandle& handle, const RarListEntry& e, RARHeaderDat
 
 }  // namespace
 
+// Declared from the one list, so each definition below must match its signature.
+QUARN_UNRAR_ENTRY_POINTS(QUARN_UNRAR_DECLARE_EXPORT)
+
 extern "C" {
 
-__attribute__((visibility("default"))) void* RAROpenArchive(RAROpenArchiveData* data) {
+QUARN_UNRAR_EXPORT void* RAROpenArchive(RAROpenArchiveData* data) {
   if (data == nullptr) return nullptr;
   data->CmtSize = 0;
   data->CmtState = 0;
@@ -71,13 +74,13 @@ __attribute__((visibility("default"))) void* RAROpenArchive(RAROpenArchiveData* 
   return handle.release();
 }
 
-__attribute__((visibility("default"))) int RARCloseArchive(void* archive) {
+QUARN_UNRAR_EXPORT int RARCloseArchive(void* archive) {
   if (archive == nullptr) return ERAR_ECLOSE;
   std::unique_ptr<ArchiveHandle> owned(static_cast<ArchiveHandle*>(archive));
   return 0;
 }
 
-__attribute__((visibility("default"))) int RARReadHeader(void* archive, RARHeaderData* header) {
+QUARN_UNRAR_EXPORT int RARReadHeader(void* archive, RARHeaderData* header) {
   if (archive == nullptr || header == nullptr) return ERAR_BAD_DATA;
   auto* handle = static_cast<ArchiveHandle*>(archive);
   if (handle->next >= handle->members.size()) {
@@ -90,8 +93,8 @@ __attribute__((visibility("default"))) int RARReadHeader(void* archive, RARHeade
   return 0;
 }
 
-__attribute__((visibility("default"))) int RARProcessFile(void* archive, int operation,
-                                                          char* /*destPath*/, char* /*destName*/) {
+QUARN_UNRAR_EXPORT int RARProcessFile(void* archive, int operation, char* /*destPath*/,
+                                      char* /*destName*/) {
   if (archive == nullptr) return ERAR_BAD_DATA;
   auto* handle = static_cast<ArchiveHandle*>(archive);
   if (!handle->haveCurrent) return ERAR_BAD_DATA;
@@ -99,7 +102,7 @@ __attribute__((visibility("default"))) int RARProcessFile(void* archive, int ope
   return operation == RAR_SKIP ? 0 : ERAR_UNKNOWN;
 }
 
-__attribute__((visibility("default"))) int RARGetDllVersion() {
+QUARN_UNRAR_EXPORT int RARGetDllVersion() {
   return kApiVersion;
 }
 

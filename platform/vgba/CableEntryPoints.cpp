@@ -55,14 +55,14 @@ class CableEntryPoints {
     return state != nullptr && state->plugged ? 1 : 0;
   }
 
-  static FT_STATUS Open(int deviceNumber, FT_HANDLE* handle) {
+  static FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
     if (deviceNumber != 0) {
       return FT_DEVICE_NOT_FOUND;
     }
-    return OpenEx(const_cast<char*>(VirtualCable::kDescription), FT_OPEN_BY_DESCRIPTION, handle);
+    return FT_OpenEx(const_cast<char*>(VirtualCable::kDescription), FT_OPEN_BY_DESCRIPTION, handle);
   }
 
-  static FT_STATUS OpenEx(PVOID arg1, DWORD flags, FT_HANDLE* handle) {
+  static FT_STATUS FT_OpenEx(PVOID arg1, DWORD flags, FT_HANDLE* handle) {
     if (handle == nullptr || arg1 == nullptr || flags != FT_OPEN_BY_DESCRIPTION) {
       return FT_INVALID_PARAMETER;
     }
@@ -88,7 +88,7 @@ class CableEntryPoints {
     return FT_OK;
   }
 
-  static FT_STATUS ListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
+  static FT_STATUS FT_ListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
     State* state = Installed();
     std::unique_lock<std::mutex> lock;
     if (state != nullptr) {
@@ -133,7 +133,7 @@ class CableEntryPoints {
     return FT_INVALID_PARAMETER;
   }
 
-  static FT_STATUS Close(FT_HANDLE handle) {
+  static FT_STATUS FT_Close(FT_HANDLE handle) {
     State* state = Installed();
     if (state == nullptr) {
       return FT_INVALID_HANDLE;
@@ -148,7 +148,7 @@ class CableEntryPoints {
     return FT_OK;
   }
 
-  static FT_STATUS Write(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD written) {
+  static FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD written) {
     if (written != nullptr) {
       *written = 0;
     }
@@ -207,7 +207,7 @@ class CableEntryPoints {
     return done;
   }
 
-  static FT_STATUS Read(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read) {
+  static FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read) {
     if (read != nullptr) {
       *read = 0;
     }
@@ -264,14 +264,14 @@ class CableEntryPoints {
     return action(*state);
   }
 
-  static FT_STATUS ResetDevice(FT_HANDLE handle) {
+  static FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
     return OnOpenCable(handle, [](State& state) {
       state.receiveQueue.clear();
       return FT_STATUS{FT_OK};
     });
   }
 
-  static FT_STATUS Purge(FT_HANDLE handle, ULONG mask) {
+  static FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
     return OnOpenCable(handle, [mask](State& state) {
       // Written bytes leave at once, so only the receive queue holds anything.
       if ((mask & FT_PURGE_RX) != 0) {
@@ -281,22 +281,22 @@ class CableEntryPoints {
     });
   }
 
-  static FT_STATUS SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG /*writeTimeout*/) {
+  static FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG /*writeTimeout*/) {
     return OnOpenCable(handle, [readTimeout](State& state) {
       state.readTimeoutMs = readTimeout;
       return FT_STATUS{FT_OK};
     });
   }
 
-  static FT_STATUS SetDivisor(FT_HANDLE handle, USHORT divisor) {
+  static FT_STATUS FT_SetDivisor(FT_HANDLE handle, USHORT divisor) {
     return OnOpenCable(handle, [divisor](State& state) {
       state.divisor = divisor;
       return FT_STATUS{FT_OK};
     });
   }
 
-  static FT_STATUS SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
-                                          UCHAR parity) {
+  static FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
+                                             UCHAR parity) {
     return OnOpenCable(handle, [=](State& state) {
       if (wordLength != 7 && wordLength != 8) {
         return FT_STATUS{FT_INVALID_PARAMETER};
@@ -307,12 +307,12 @@ class CableEntryPoints {
     });
   }
 
-  static FT_STATUS SetFlowControl(FT_HANDLE handle, USHORT /*flowControl*/, UCHAR /*xon*/,
-                                  UCHAR /*xoff*/) {
+  static FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT /*flowControl*/, UCHAR /*xon*/,
+                                     UCHAR /*xoff*/) {
     return OnOpenCable(handle, [](State&) { return FT_STATUS{FT_OK}; });
   }
 
-  static FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
+  static FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
     return OnOpenCable(handle, [rxBytes](State& state) {
       if (rxBytes == nullptr) {
         return FT_STATUS{FT_INVALID_PARAMETER};
@@ -325,19 +325,9 @@ class CableEntryPoints {
 
 D2xxEntryPoints VirtualCable::EntryPoints() {
   D2xxEntryPoints table;
-  table.FT_Write = &CableEntryPoints::Write;
-  table.FT_Read = &CableEntryPoints::Read;
-  table.FT_Open = &CableEntryPoints::Open;
-  table.FT_OpenEx = &CableEntryPoints::OpenEx;
-  table.FT_ListDevices = &CableEntryPoints::ListDevices;
-  table.FT_Close = &CableEntryPoints::Close;
-  table.FT_ResetDevice = &CableEntryPoints::ResetDevice;
-  table.FT_Purge = &CableEntryPoints::Purge;
-  table.FT_SetTimeouts = &CableEntryPoints::SetTimeouts;
-  table.FT_SetFlowControl = &CableEntryPoints::SetFlowControl;
-  table.FT_SetDivisor = &CableEntryPoints::SetDivisor;
-  table.FT_SetDataCharacteristics = &CableEntryPoints::SetDataCharacteristics;
-  table.FT_GetQueueStatus = &CableEntryPoints::GetQueueStatus;
+#define QUARN_CABLE_ENTRY(name, parameters, arguments) table.name = &CableEntryPoints::name;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_CABLE_ENTRY)
+#undef QUARN_CABLE_ENTRY
   return table;
 }
 

@@ -74,7 +74,9 @@ FT_HANDLE TokenFor(unsigned generation) {
   return reinterpret_cast<FT_HANDLE>(static_cast<std::uintptr_t>(0x1000 + generation));
 }
 
-extern "C" FT_STATUS FakeWrite(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
+namespace fake {
+
+FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   const auto* data = static_cast<const std::uint8_t*>(buffer);
   F().events.push_back({"write", {count}, std::vector<std::uint8_t>(data, data + count)});
@@ -82,7 +84,7 @@ extern "C" FT_STATUS FakeWrite(FT_HANDLE handle, LPVOID buffer, DWORD count, LPD
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeRead(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
+FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   if (F().onRead) F().onRead();
   F().events.push_back({"read", {count}, {}});
@@ -103,11 +105,11 @@ extern "C" FT_STATUS FakeRead(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDW
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeOpen(int, FT_HANDLE*) {
+FT_STATUS FT_Open(int, FT_HANDLE*) {
   return FT_DEVICE_NOT_FOUND;
 }
 
-extern "C" FT_STATUS FakeOpenEx(PVOID arg, DWORD flags, FT_HANDLE* handle) {
+FT_STATUS FT_OpenEx(PVOID arg, DWORD flags, FT_HANDLE* handle) {
   F().events.push_back({"open", {flags}, {}});
   for (const std::string& description : F().devices) {
     if (flags == FT_OPEN_BY_DESCRIPTION && description == static_cast<const char*>(arg)) {
@@ -119,7 +121,7 @@ extern "C" FT_STATUS FakeOpenEx(PVOID arg, DWORD flags, FT_HANDLE* handle) {
   return FT_DEVICE_NOT_FOUND;
 }
 
-extern "C" FT_STATUS FakeListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
+FT_STATUS FT_ListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
   F().events.push_back({"list", {flags}, {}});
   const auto count = static_cast<DWORD>(F().devices.size());
   if (flags == FT_LIST_NUMBER_ONLY) {
@@ -138,56 +140,57 @@ extern "C" FT_STATUS FakeListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
   return FT_INVALID_PARAMETER;
 }
 
-extern "C" FT_STATUS FakeClose(FT_HANDLE handle) {
+FT_STATUS FT_Close(FT_HANDLE handle) {
   F().events.push_back({"close", {}, {}});
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().openHandle = nullptr;
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeResetDevice(FT_HANDLE handle) {
+FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"reset", {}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakePurge(FT_HANDLE handle, ULONG mask) {
+FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"purge", {mask}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeSetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
+FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"timeouts", {readMs, writeMs}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeSetDivisor(FT_HANDLE handle, USHORT divisor) {
+FT_STATUS FT_SetDivisor(FT_HANDLE handle, USHORT divisor) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"divisor", {divisor}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeSetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCHAR stop,
-                                                UCHAR parity) {
+FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR bits, UCHAR stop, UCHAR parity) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"data", {bits, stop, parity}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeSetFlowControl(FT_HANDLE handle, USHORT mode, UCHAR xon, UCHAR xoff) {
+FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT mode, UCHAR xon, UCHAR xoff) {
   if (!HandleValid(handle)) return FT_INVALID_HANDLE;
   F().events.push_back({"flow", {mode, xon, xoff}, {}});
   return FT_OK;
 }
 
-extern "C" FT_STATUS FakeGetQueueStatus(FT_HANDLE handle, DWORD* rxCount) {
+FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rxCount) {
   F().events.push_back({"status", {}, {}});
   if (!HandleValid(handle)) return FT_IO_ERROR;
   *rxCount = static_cast<DWORD>(F().replies.size());
   return FT_OK;
 }
+
+}  // namespace fake
 
 }  // namespace
 
@@ -211,19 +214,9 @@ void FakeD2xx::Reset() {
 
 D2xxEntryPoints FakeD2xx::EntryPoints() const {
   D2xxEntryPoints entry;
-  entry.FT_Write = FakeWrite;
-  entry.FT_Read = FakeRead;
-  entry.FT_Open = FakeOpen;
-  entry.FT_OpenEx = FakeOpenEx;
-  entry.FT_ListDevices = FakeListDevices;
-  entry.FT_Close = FakeClose;
-  entry.FT_ResetDevice = FakeResetDevice;
-  entry.FT_Purge = FakePurge;
-  entry.FT_SetTimeouts = FakeSetTimeouts;
-  entry.FT_SetFlowControl = FakeSetFlowControl;
-  entry.FT_SetDivisor = FakeSetDivisor;
-  entry.FT_SetDataCharacteristics = FakeSetDataCharacteristics;
-  entry.FT_GetQueueStatus = FakeGetQueueStatus;
+#define QUARN_FAKE_ENTRY(name, parameters, arguments) entry.name = &fake::name;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_FAKE_ENTRY)
+#undef QUARN_FAKE_ENTRY
   return entry;
 }
 

@@ -62,60 +62,10 @@ const D2xxEntryPoints& Cable() {
 
 }  // namespace
 
-#define QUARN_EXPORT extern "C" __attribute__((visibility("default")))
-
-QUARN_EXPORT FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
-  return Cable().FT_Open(deviceNumber, handle);
-}
-
-QUARN_EXPORT FT_STATUS FT_OpenEx(PVOID arg1, DWORD flags, FT_HANDLE* handle) {
-  return Cable().FT_OpenEx(arg1, flags, handle);
-}
-
-QUARN_EXPORT FT_STATUS FT_ListDevices(PVOID arg1, PVOID arg2, DWORD flags) {
-  return Cable().FT_ListDevices(arg1, arg2, flags);
-}
-
-QUARN_EXPORT FT_STATUS FT_Close(FT_HANDLE handle) {
-  return Cable().FT_Close(handle);
-}
-
-QUARN_EXPORT FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD bytesToRead,
-                               LPDWORD bytesReturned) {
-  return Cable().FT_Read(handle, buffer, bytesToRead, bytesReturned);
-}
-
-QUARN_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite,
-                                LPDWORD bytesWritten) {
-  return Cable().FT_Write(handle, buffer, bytesToWrite, bytesWritten);
-}
-
-QUARN_EXPORT FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
-  return Cable().FT_ResetDevice(handle);
-}
-
-QUARN_EXPORT FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
-  return Cable().FT_Purge(handle, mask);
-}
-
-QUARN_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout) {
-  return Cable().FT_SetTimeouts(handle, readTimeout, writeTimeout);
-}
-
-QUARN_EXPORT FT_STATUS FT_SetDivisor(FT_HANDLE handle, USHORT divisor) {
-  return Cable().FT_SetDivisor(handle, divisor);
-}
-
-QUARN_EXPORT FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
-                                                 UCHAR parity) {
-  return Cable().FT_SetDataCharacteristics(handle, wordLength, stopBits, parity);
-}
-
-QUARN_EXPORT FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
-                                         UCHAR xoff) {
-  return Cable().FT_SetFlowControl(handle, flowControl, xon, xoff);
-}
-
-QUARN_EXPORT FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
-  return Cable().FT_GetQueueStatus(handle, rxBytes);
-}
+// Each entry point hands its call to the cable's table.
+#define QUARN_FORWARD_TO_CABLE(name, parameters, arguments) \
+  QUARN_D2XX_EXPORT FT_STATUS name parameters {             \
+    return Cable().name arguments;                          \
+  }
+QUARN_D2XX_ENTRY_POINTS(QUARN_FORWARD_TO_CABLE)
+#undef QUARN_FORWARD_TO_CABLE
