@@ -155,82 +155,70 @@ void CNewQuarnApp::SetDefaultFolder() {
 
 // ---- options ----
 
-bool CNewQuarnApp::WriteOption(OptionValue value) {
-  if (m_options.Set(value)) {
-    return true;
+bool CNewQuarnApp::WriteOption(OptionValue value, OptionFlag* flag) {
+  if (!m_options.Set(value)) {
+    ShowMessageBox("Error to set option " + OptionValueName(value).toStdString() + "!");
+    return false;
   }
-  ShowMessageBox("Error to set option " + OptionValueName(value).toStdString() + "!");
-  return false;
+  if (flag != nullptr) *flag = 1;
+  return true;
 }
 
-bool CNewQuarnApp::RemoveOption(OptionValue value) {
-  if (m_options.Clear(value)) {
-    return true;
+bool CNewQuarnApp::RemoveOption(OptionValue value, OptionFlag* flag) {
+  if (!m_options.Clear(value)) {
+    ShowMessageBox("Error to clear option " + OptionValueName(value).toStdString() + "!");
+    return false;
   }
-  ShowMessageBox("Error to clear option " + OptionValueName(value).toStdString() + "!");
-  return false;
+  if (flag != nullptr) *flag = 0;
+  return true;
 }
 
 int CNewQuarnApp::IsRunAtStartup() const {
   return m_options.IsSet(OptionValue::RunAtStartup) ? 1 : 0;
 }
-bool CNewQuarnApp::SetRunAtStartup() {
-  return WriteOption(OptionValue::RunAtStartup);
+bool CNewQuarnApp::SetRunAtStartup() {  // the value only: the command sets the flag
+  return WriteOption(OptionValue::RunAtStartup, nullptr);
 }
 bool CNewQuarnApp::ClearRunAtStartup() {
-  if (!RemoveOption(OptionValue::RunAtStartup)) return false;
-  g_bRunAtStartup = 0;
-  return true;
+  return RemoveOption(OptionValue::RunAtStartup, &g_bRunAtStartup);
 }
 
 int CNewQuarnApp::IsIgfOptionSet() const {
   return m_options.IsSet(OptionValue::Igf) ? 1 : 0;
 }
 bool CNewQuarnApp::SetIgfOption() {
-  if (!WriteOption(OptionValue::Igf)) return false;
-  g_bIgf = 1;
-  return true;
+  return WriteOption(OptionValue::Igf, &g_bIgf);
 }
 bool CNewQuarnApp::ClearIgfOption() {
-  if (!RemoveOption(OptionValue::Igf)) return false;
-  g_bIgf = 0;
-  return true;
+  return RemoveOption(OptionValue::Igf, &g_bIgf);
 }
 
 int CNewQuarnApp::IsAutoBackupSaveSet() const {
   return m_options.IsSet(OptionValue::AutoBackupSave) ? 1 : 0;
 }
 bool CNewQuarnApp::SetAutoBackupSave() {
-  if (!WriteOption(OptionValue::AutoBackupSave)) return false;
-  g_bAutoBackupSave = 1;
-  return true;
+  return WriteOption(OptionValue::AutoBackupSave, &g_bAutoBackupSave);
 }
 bool CNewQuarnApp::ClearAutoBackupSave() {
-  if (!RemoveOption(OptionValue::AutoBackupSave)) return false;
-  g_bAutoBackupSave = 0;
-  return true;
+  return RemoveOption(OptionValue::AutoBackupSave, &g_bAutoBackupSave);
 }
 
 int CNewQuarnApp::IsCompatibilityMode() const {
   return m_options.IsSet(OptionValue::Speed) ? 1 : 0;
 }
 bool CNewQuarnApp::SetCompatibilityMode() {
-  if (!WriteOption(OptionValue::Speed)) return false;
-  g_nSpeedMode = 1;
-  return true;
+  return WriteOption(OptionValue::Speed, &g_nSpeedMode);
 }
 bool CNewQuarnApp::ClearCompatibilityMode() {
-  if (!RemoveOption(OptionValue::Speed)) return false;
-  g_nSpeedMode = 0;
-  return true;
+  return RemoveOption(OptionValue::Speed, &g_nSpeedMode);
 }
 
 int CNewQuarnApp::IsRestorePending() const {
   return m_options.IsSet(OptionValue::Restore) ? 1 : 0;
 }
 bool CNewQuarnApp::SetRestorePending() {
-  return WriteOption(OptionValue::Restore);
+  return WriteOption(OptionValue::Restore, nullptr);
 }
 bool CNewQuarnApp::ClearRestorePending() {
-  return RemoveOption(OptionValue::Restore);
+  return RemoveOption(OptionValue::Restore, nullptr);
 }

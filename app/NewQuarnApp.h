@@ -65,8 +65,11 @@ class CNewQuarnApp : public CNewQuarnLink {
   void CreateMainWindow();
   void SetProgramFolder();
   void SetDefaultFolder();
-  bool WriteOption(OptionValue value);
-  bool RemoveOption(OptionValue value);
+  using OptionFlag = std::atomic<std::uint8_t>;
+  // Writes or removes the value, then sets or clears `flag` (when given); on a failed
+  // write shows its message and changes nothing.
+  bool WriteOption(OptionValue value, OptionFlag* flag);
+  bool RemoveOption(OptionValue value, OptionFlag* flag);
 
   StartupEnvironment m_environment;
   COptionStore m_options;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 #include "cart/CartEngine.h"
 #include "cart/CartFolders.h"
 #include "cart/CartLink.h"
+#include "cart/JobRunner.h"
 #include "cart/JobSignals.h"
 #include "cart/UpdateJob.h"
 #include "link/NewQuarnLink.h"
@@ -26,9 +28,10 @@ namespace {
 
 constexpr std::size_t kGameBytes = 32u * 1024 * 1024;
 
-void RunJob(unsigned (*job)(void*), void* parameter) {
-  std::thread thread(job, parameter);
-  thread.join();
+void RunJob(CartJob code, JobRunner::Body job, void* parameter) {
+  JobRunner runner;
+  if (!runner.Start(code, job, parameter)) std::abort();
+  runner.Join();
 }
 
 std::vector<std::uint8_t> MakeGame() {
@@ -95,7 +98,7 @@ int main() {
   }
   const std::uint32_t size = g_nPendingBytes;
   cable.ResetCounters();
-  RunJob(UpdateCartThread, nullptr);
+  RunJob(kJobUpdate, UpdateCartThread, nullptr);
   Report("Update All, 32 MB game", cable.SimulatedMicros(), size, byteMicros);
 
   FetchFileTable();
@@ -103,7 +106,7 @@ int main() {
   g_BackupParams.name = "BENCHGAME";
   g_BackupParams.path = (dir / "backup.gba").string();
   cable.ResetCounters();
-  RunJob(BackupGameThread, &g_BackupParams);
+  RunJob(kJobBackup, BackupGameThread, &g_BackupParams);
   Report("Backup of that game", cable.SimulatedMicros(), size, byteMicros);
 
   std::printf("byte time on the line: %.4f us; protocol faults: %zu\n", byteMicros,

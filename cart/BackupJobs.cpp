@@ -13,7 +13,6 @@
 #include "cart/PageChains.h"
 #include "cart/imageprep/RomUnpatch.h"
 #include "link/LinkBuffers.h"
-#include "link/LinkLost.h"
 #include "link/WireOrder.h"
 
 namespace {
@@ -71,9 +70,6 @@ void BackupFile(const BackupThreadParams& params) {
   const bool found = FindTableEntry(params.name, entry) != 0;
   g_szCurrentName.Set(params.name);
   g_nBackupTotal = found ? entry.size >> 11 : 0;
-  g_bBackupBusy = 1;
-  g_nBackupPagesDone = 0;
-  g_nJob = kJobBackup;
   if (!found || !IsCommittedEntry(entry)) {
     g_nCartError = kErrPending;
     return;
@@ -106,38 +102,32 @@ void BackupFile(const BackupThreadParams& params) {
 }  // namespace
 
 unsigned BackupGameThread(void* parameter) {
-  try {
-    if (parameter) {
-      BackupFile(*static_cast<const BackupThreadParams*>(parameter));
-    }
-  } catch (const LinkLostError&) {
-    // The PC file keeps what was written so far: nothing, since it is written at the end.
+  // A lost link ends the job through the runner; the PC file is written only at the end.
+  if (parameter) {
+    BackupFile(*static_cast<const BackupThreadParams*>(parameter));
   }
-  g_bBackupBusy = 0;
   return 0;
 }
 
 unsigned DumpOriginalCartThread(void* parameter) {
-  try {
-    const auto* params = static_cast<const BackupThreadParams*>(parameter);
-    std::ofstream file;
-    if (params) {
-      file.open(params->path, std::ios::binary | std::ios::trunc);
-    }
-    if (file) {
-      CNewQuarnLink& link = CartLink();
-      const std::uint32_t chunks = params->sizeMB * 64;
-      for (std::uint32_t i = 0; i < chunks; ++i) {
-        link.Sync();
-        link.ReadNor(i * kDumpChunk, kDumpChunk);
-        ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
-        g_nDumpDone += 1;
-        file.write(reinterpret_cast<const char*>(g_RxBuffer.data()), kDumpChunk);
-      }
-    }
-  } catch (const LinkLostError&) {
-    // The dump ends; the PC file holds the chunks read so far.
+  // A lost link ends the job through the runner; the PC file holds the chunks read so far.
+  const auto* params = static_cast<const BackupThreadParams*>(parameter);
+  std::ofstream file;
+  if (params) {
+    file.open(params->path, std::ios::binary | std::ios::trunc);
   }
-  g_bDumpBusy = 0;
+  if (!file) {
+    g_nCartError = kErrCreateFile;
+    return 0;
+  }
+  CNewQuarnLink& link = CartLink();
+  const std::uint32_t chunks = params->sizeMB * 64;
+  for (std::uint32_t i = 0; i < chunks; ++i) {
+    link.Sync();
+    link.ReadNor(i * kDumpChunk, kDumpChunk);
+    ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
+    g_nDumpDone += 1;
+    file.write(reinterpret_cast<const char*>(g_RxBuffer.data()), kDumpChunk);
+  }
   return 0;
 }

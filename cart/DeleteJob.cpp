@@ -15,7 +15,6 @@
 #include "cart/PendingEdits.h"
 #include "cart/PendingQueue.h"
 #include "cart/SaveAreas.h"
-#include "link/LinkLost.h"
 #include "link/OptionFlags.h"
 
 namespace {
@@ -152,21 +151,15 @@ std::string AutoBackupSaveName(const std::string& name, int month, int day, int 
 }
 
 unsigned DeleteFilesThread(void* parameter) {
-  g_bDeleteBusy = 1;
-  g_nJob = kJobDelete;
-  try {
-    bool committedDeleted = false;
-    if (parameter &&
-        DeleteNames(*static_cast<const DeleteNameList*>(parameter), committedDeleted)) {
-      if (committedDeleted) {
-        WriteTablesAfterDelete();
-      } else {
-        CartLink().Sync();
-      }
+  // A lost link ends the job through the runner; the cart's tables are then not
+  // rewritten, and a later refresh brings the cart's view back.
+  bool committedDeleted = false;
+  if (parameter && DeleteNames(*static_cast<const DeleteNameList*>(parameter), committedDeleted)) {
+    if (committedDeleted) {
+      WriteTablesAfterDelete();
+    } else {
+      CartLink().Sync();
     }
-  } catch (const LinkLostError&) {
-    // The cart's tables are not rewritten; a later refresh brings the cart's view back.
   }
-  g_bDeleteBusy = 0;
   return 0;
 }

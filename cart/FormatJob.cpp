@@ -6,7 +6,6 @@
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "link/LinkBuffers.h"
-#include "link/LinkLost.h"
 
 namespace {
 
@@ -60,24 +59,17 @@ void EraseGoodBlocks(CNewQuarnLink& link) {
 }  // namespace
 
 unsigned FormatCartThread(void*) {
-  g_bFormatBusy = 1;
-  g_nFormatPercent = 0;
-  g_nFormatDone = 0;
+  // A lost link ends the job through the runner; what was erased stays erased.
   g_nFormatPhase = 1;
-  try {
-    CNewQuarnLink& link = CartLink();
-    EraseNorUnits(link);
-    g_nFormatPhase = 2;
-    EraseGoodBlocks(link);
-    g_nFormatPercent = 100;
-    link.Sync();
-    std::memset(g_TxBuffer.data(), 0, kLiveSaveClearBytes);
-    link.Sync();
-    link.WriteSram(kLiveSaveOffset, kLiveSaveClearBytes);
-  } catch (const LinkLostError&) {
-    // The job ends here; what was erased stays erased.
-  }
-  g_bFormatBusy = 0;
+  CNewQuarnLink& link = CartLink();
+  EraseNorUnits(link);
+  g_nFormatPhase = 2;
+  EraseGoodBlocks(link);
+  g_nFormatPercent = 100;
+  link.Sync();
+  std::memset(g_TxBuffer.data(), 0, kLiveSaveClearBytes);
+  link.Sync();
+  link.WriteSram(kLiveSaveOffset, kLiveSaveClearBytes);
   g_nFormatPhase = 3;
   return 0;
 }

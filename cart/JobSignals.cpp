@@ -26,7 +26,7 @@ std::atomic<std::uint32_t> g_nFormatDone{0};
 std::atomic<std::uint32_t> g_nFormatPercent{0};
 std::atomic<std::uint32_t> g_nFormatPhase{0};
 
-std::atomic<int> g_nCartError{0};
+CartErrorSignal g_nCartError;
 std::atomic<std::uint32_t> g_nPendingBytes{0};
 std::atomic<int> g_nLastAddedKind{0};
 

@@ -63,7 +63,25 @@ extern std::atomic<std::uint32_t> g_nFormatDone;
 extern std::atomic<std::uint32_t> g_nFormatPercent;
 extern std::atomic<std::uint32_t> g_nFormatPhase;
 
-extern std::atomic<int> g_nCartError;
+// The error code of the last failed cart operation. Besides the code it counts how often a
+// code was stored, so the job runner can tell a code the running job set from an older
+// one (the engine never resets the code to 0).
+class CartErrorSignal {
+ public:
+  CartErrorSignal& operator=(int code) {
+    m_code = code;
+    m_sets.fetch_add(1);
+    return *this;
+  }
+  operator int() const { return m_code.load(); }
+  int load() const { return m_code.load(); }
+  std::uint32_t Sets() const { return m_sets.load(); }
+
+ private:
+  std::atomic<int> m_code{0};
+  std::atomic<std::uint32_t> m_sets{0};
+};
+extern CartErrorSignal g_nCartError;
 extern std::atomic<std::uint32_t> g_nPendingBytes;
 extern std::atomic<int> g_nLastAddedKind;
 

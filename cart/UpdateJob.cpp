@@ -10,7 +10,6 @@
 #include "cart/PendingQueue.h"
 #include "cart/RestoreFile.h"
 #include "cart/UpdateJob.h"
-#include "link/LinkLost.h"
 
 namespace {
 
@@ -81,21 +80,13 @@ bool WriteTables() {
 }  // namespace
 
 unsigned UpdateCartThread(void*) {
-  g_nBytesWritten = 0;
-  g_bUpdateBusy = 1;
-  g_nJob = kJobUpdate;
-  try {
-    if (WriteQueuedFiles() && WriteIgfAreas()) {
-      g_szCurrentName.Clear();
-      g_bUpdateIgfPhase = 0;
-      g_bUpdateTablesPhase = 1;
-      WriteTables();
-    }
-  } catch (const LinkLostError&) {
-    // Nothing is committed: the node or record in hand and all after it stay queued.
+  // A lost link leaves the rest to the job runner: nothing is committed, and the node or
+  // record in hand and all after it stay queued.
+  if (WriteQueuedFiles() && WriteIgfAreas()) {
+    g_szCurrentName.Clear();
+    g_bUpdateIgfPhase = 0;
+    g_bUpdateTablesPhase = 1;
+    WriteTables();
   }
-  g_bUpdateIgfPhase = 0;
-  g_bUpdateTablesPhase = 0;
-  g_bUpdateBusy = 0;
   return 0;
 }

@@ -14,10 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "cart/BackupJobs.h"
 #include "cart/CartEngine.h"
 #include "cart/CartFolders.h"
 #include "cart/CartLink.h"
 #include "cart/CartTables.h"
+#include "cart/DeleteJob.h"
+#include "cart/FormatJob.h"
+#include "cart/JobRunner.h"
+#include "cart/UpdateJob.h"
 #include "link/LinkLost.h"
 #include "link/NewQuarnLink.h"
 #include "link/OptionFlags.h"
@@ -46,10 +51,23 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs a job thread to its end, as the program does, and waits for it.
-inline void RunJob(unsigned (*job)(void*), void* parameter = nullptr) {
-  std::thread thread(job, parameter);
-  thread.join();
+// The job code of a job's thread body.
+inline CartJob JobCodeOf(JobRunner::Body body) {
+  if (body == UpdateCartThread) return kJobUpdate;
+  if (body == DeleteFilesThread) return kJobDelete;
+  if (body == BackupGameThread) return kJobBackup;
+  if (body == DumpOriginalCartThread) return kJobDump;
+  if (body == FormatCartThread) return kJobFormat;
+  return kJobNone;
+}
+
+// Runs a job through the job runner, as the program does, waits for its end and returns
+// how it ended.
+inline JobSnapshot RunJob(JobRunner::Body body, void* parameter = nullptr) {
+  JobRunner runner;
+  EXPECT_TRUE(runner.Start(JobCodeOf(body), body, parameter));
+  runner.Join();
+  return runner.Snapshot();
 }
 
 class CartRig : public ::testing::Test {

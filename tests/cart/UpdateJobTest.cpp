@@ -86,8 +86,7 @@ TEST_F(UpdateTest, LastAddedIsWrittenFirst) {
   ASSERT_EQ(AddFileToCart(MakeFile("two.bin", Pattern(2048, 2))), 1);
   cable.ResetCounters();
   std::vector<std::string> seen;
-  std::thread job(UpdateCartThread, nullptr);
-  job.join();
+  RunJob(UpdateCartThread);
   // "two" got block 2 and was written first, so its block was erased and written before
   // block 1: both are on the cart, and the queue is empty.
   ResetCartEngine();

@@ -24,19 +24,9 @@ class D2xxLibrary : public ::testing::Test {
     const std::string path = std::string(QUARN_BINARY_DIR) + "/lib/libquarn-d2xx.so";
     m_library.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
     ASSERT_NE(m_library, nullptr) << dlerror();
-    Resolve(api.FT_Write, "FT_Write");
-    Resolve(api.FT_Read, "FT_Read");
-    Resolve(api.FT_Open, "FT_Open");
-    Resolve(api.FT_OpenEx, "FT_OpenEx");
-    Resolve(api.FT_ListDevices, "FT_ListDevices");
-    Resolve(api.FT_Close, "FT_Close");
-    Resolve(api.FT_ResetDevice, "FT_ResetDevice");
-    Resolve(api.FT_Purge, "FT_Purge");
-    Resolve(api.FT_SetTimeouts, "FT_SetTimeouts");
-    Resolve(api.FT_SetFlowControl, "FT_SetFlowControl");
-    Resolve(api.FT_SetDivisor, "FT_SetDivisor");
-    Resolve(api.FT_SetDataCharacteristics, "FT_SetDataCharacteristics");
-    Resolve(api.FT_GetQueueStatus, "FT_GetQueueStatus");
+#define QUARN_RESOLVE(name, parameters, arguments) Resolve(api.name, #name);
+    QUARN_D2XX_ENTRY_POINTS(QUARN_RESOLVE)
+#undef QUARN_RESOLVE
   }
 
   template <typename Fn>

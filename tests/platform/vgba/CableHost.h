@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "link/D2xxTypes.h"
@@ -164,5 +165,14 @@ class CableHost {
   D2xxEntryPoints d2xx_;
   FT_HANDLE handle_ = nullptr;
 };
+
+// The cable's protocol log as one text, a line per entry, for failure messages.
+inline std::string ProtocolLogText(const VirtualCable& cable) {
+  std::string text;
+  for (const std::string& entry : cable.ProtocolLog()) {
+    text += entry + "\n";
+  }
+  return text;
+}
 
 }  // namespace quarn::vgba::test

@@ -30,13 +30,7 @@ class ClientCommandTest : public ::testing::Test {
     ASSERT_EQ(host.Open(), FT_OK);
   }
 
-  std::string Log() {
-    std::string text;
-    for (const std::string& entry : cable.ProtocolLog()) {
-      text += entry + "\n";
-    }
-    return text;
-  }
+  std::string Log() { return ProtocolLogText(cable); }
 
   VirtualCable cable;
   VirtualCart& cart = cable.Cart();

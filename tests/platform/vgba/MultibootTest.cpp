@@ -104,13 +104,7 @@ class MultibootTest : public ::testing::TestWithParam<std::optional<std::uint8_t
     ASSERT_EQ(host.Open(), FT_OK);
   }
 
-  std::string Log() {
-    std::string text;
-    for (const std::string& entry : cable.ProtocolLog()) {
-      text += entry + "\n";
-    }
-    return text;
-  }
+  std::string Log() { return ProtocolLogText(cable); }
 
   VirtualCable cable;
   CableHost host{cable};

@@ -22,12 +22,10 @@ TEST(SharedLibrary, ExportsTheEntryPointsOverACartInItsImageFile) {
 
   void* library = ::dlopen(QUARN_BINARY_DIR "/lib/libquarn-vgba.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
-  for (const char* name :
-       {"FT_Open", "FT_OpenEx", "FT_ListDevices", "FT_Close", "FT_Read", "FT_Write",
-        "FT_ResetDevice", "FT_Purge", "FT_SetTimeouts", "FT_SetDivisor",
-        "FT_SetDataCharacteristics", "FT_SetFlowControl", "FT_GetQueueStatus"}) {
-    EXPECT_NE(::dlsym(library, name), nullptr) << name;
-  }
+#define QUARN_EXPECT_EXPORT(name, parameters, arguments) \
+  EXPECT_NE(::dlsym(library, #name), nullptr) << #name;
+  QUARN_D2XX_ENTRY_POINTS(QUARN_EXPECT_EXPORT)
+#undef QUARN_EXPECT_EXPORT
   auto listDevices = reinterpret_cast<PFN_FT_ListDevices>(::dlsym(library, "FT_ListDevices"));
   auto openEx = reinterpret_cast<PFN_FT_OpenEx>(::dlsym(library, "FT_OpenEx"));
   auto write = reinterpret_cast<PFN_FT_Write>(::dlsym(library, "FT_Write"));
