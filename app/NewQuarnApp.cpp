@@ -47,6 +47,9 @@ CNewQuarnApp::CNewQuarnApp(StartupEnvironment environment)
 }
 
 CNewQuarnApp::~CNewQuarnApp() {
+  // The window goes first: its timer stops and its threads are joined while the link
+  // they use is still whole.
+  m_pMainWnd.reset();
   SetRestoreMarkerHandler(nullptr);
   if (g_pApp == this) {
     g_pApp = nullptr;
@@ -115,7 +118,7 @@ bool CNewQuarnApp::TakeSingleInstanceLock() {
 }
 
 void CNewQuarnApp::CreateMainWindow() {
-  m_pMainWnd = std::make_unique<CMainFrame>();
+  m_pMainWnd = std::make_unique<CMainFrame>(*this);
   m_pMainWnd->setWindowTitle(QStringLiteral("Quarn Wizard 2.02"));
   m_pMainWnd->setGeometry(0, 0, kMainWidth, kMainHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

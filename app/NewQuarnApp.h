@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/MainFrame.h"
 #include "app/OptionStore.h"
+#include "app/frame/MainFrame.h"
 #include "link/NewQuarnLink.h"
 
 // Where start-up looks and what it asks; tests point these at temporary folders and
@@ -54,6 +54,8 @@ class CNewQuarnApp : public CNewQuarnLink {
   bool ClearRestorePending();  // the value only
 
   CMainFrame* mainWindow() const { return m_pMainWnd.get(); }
+  // Shows the folder browser with this title; the chosen folder, empty when cancelled.
+  QString BrowseFolder(const QString& title) const { return m_environment.browseFolder(title); }
 
   // The single-instance lock ("MutexName"); held from start-up to the end of the process.
   std::unique_ptr<QLockFile> m_hMutex;

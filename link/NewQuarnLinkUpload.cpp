@@ -158,6 +158,11 @@ int CNewQuarnLink::LoaderUploadThread(void* /*parameter*/) {
   SetLoaderStep(kStepCrc);
   std::uint32_t poll = r2;
   for (int polls = 0; (poll >> 16) != kCrcDoneHalf && polls < kMaxCrcPolls; ++polls) {
+    if (m_bLinkPresent == 0) {
+      // The program is ending: a silent GBA would hold it here for every poll's time-out.
+      g_bLoaderBusy = 0;
+      return 0;
+    }
     poll = Exchange(*this, 0x65);
   }
   Exchange(*this, 0x66);

@@ -2,35 +2,15 @@
 // job can end, flags cleared on every way out, the end handed back to the starter.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 
 #include "cart/AddFile.h"
 #include "cart/PendingQueue.h"
 #include "tests/cart/CartRig.h"
+#include "tests/support/Latch.h"
 
 namespace cart_test {
 namespace {
-
-// A latch the test job waits on, so a test can look at a job that is still running.
-struct Latch {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool open = false;
-
-  void Open() {
-    {
-      std::lock_guard guard(lock);
-      open = true;
-    }
-    changed.notify_all();
-  }
-  void Wait() {
-    std::unique_lock guard(lock);
-    changed.wait(guard, [this] { return open; });
-  }
-};
 
 unsigned WaitOnLatch(void* latch) {
   static_cast<Latch*>(latch)->Wait();

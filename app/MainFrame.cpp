@@ -1,3 +1,0 @@
-#include "app/MainFrame.h"
-
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {}

@@ -1,0 +1,164 @@
+#include "app/frame/CommandTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/frame/CommandIds.h"
+#include "app/frame/MainFrame.h"
+
+namespace {
+
+using E = Enabling;
+using M = MenuPlace;
+using F = CMainFrame;
+
+// A command that another part of the window has not built yet has no handler: it stays
+// disabled on every route until its handler is put in its row.
+constexpr CommandHandler kNotBuilt = nullptr;
+
+const CommandRow kCommands[] = {
+    // id, menu, submenu, text, keys, prompt, handler, enabling, separator before, checkable
+    {cmd::kFileAdd, M::kFile, nullptr, "&Add...\tCtrl+A", nullptr, nullptr, kNotBuilt, E::kCart,
+     false, false},
+    {cmd::kFileDelete, M::kFile, nullptr, "&Delete\tCtrl+D", "Del", nullptr, kNotBuilt, E::kCart,
+     false, false},
+    {cmd::kUpdateAll, M::kFile, nullptr, "Update All", nullptr, nullptr, kNotBuilt, E::kCart, false,
+     false},
+    {cmd::kChangeName, M::kFile, nullptr, "Change Name...(F2)", "F2", "change file name ",
+     kNotBuilt, E::kCart, false, false},
+    {cmd::kOriginalCart32, M::kFile, "Original Cart", "32Mb", nullptr, "Back up original cart",
+     kNotBuilt, E::kOriginalCart, false, false},
+    {cmd::kOriginalCart64, M::kFile, "Original Cart", "64Mb", nullptr, nullptr, kNotBuilt,
+     E::kOriginalCart, false, false},
+    {cmd::kOriginalCart128, M::kFile, "Original Cart", "128Mb", nullptr, nullptr, kNotBuilt,
+     E::kOriginalCart, false, false},
+    {cmd::kOriginalCart256, M::kFile, "Original Cart", "256Mb", nullptr, nullptr, kNotBuilt,
+     E::kOriginalCart, false, false},
+    {cmd::kAppExit, M::kFile, nullptr, "E&xit", nullptr, "Quit the application", &F::OnAppExit,
+     E::kAlways, true, false},
+
+    {cmd::kBackupGame, M::kGame, nullptr, "&BackUp Game...\tCtrl+B", nullptr, nullptr, kNotBuilt,
+     E::kCart, false, false},
+    // The item names no key: Ctrl+V belongs to Delete Save.
+    {cmd::kBackupSave, M::kGame, nullptr, "Backup Sa&ve...", nullptr, nullptr, kNotBuilt, E::kCart,
+     true, false},
+    {cmd::kUpdateSave, M::kGame, nullptr, "&Update Save...\tCtrl+C", nullptr, nullptr, kNotBuilt,
+     E::kCart, false, false},
+    {cmd::kDeleteSave, M::kGame, nullptr, "&Delete Save\tCtrl+V", "Ctrl+V;Shift+Ins",
+     "Insert Clipboard contents", kNotBuilt, E::kCart, false, false},
+    {cmd::kSaveSize, M::kGame, nullptr, "Save Size...(F3)", "F3", "change save size", kNotBuilt,
+     E::kCart, true, false},
+
+    {cmd::kFolderBackup, M::kFileFolder, nullptr, "Backup", nullptr, nullptr, kNotBuilt, E::kCart,
+     false, false},
+
+    {cmd::kRefresh, M::kTools, nullptr, "Refresh", nullptr, nullptr, kNotBuilt, E::kCart, false,
+     false},
+    {cmd::kFormat, M::kTools, nullptr, "Format...", nullptr, nullptr, kNotBuilt, E::kCart, false,
+     false},
+    {cmd::kUpdateLoader, M::kTools, nullptr, "Update Loader", nullptr, nullptr, kNotBuilt, E::kCart,
+     false, false},
+    {cmd::kResetGba, M::kTools, nullptr, "Reset GBA", nullptr, nullptr, kNotBuilt, E::kCart, false,
+     false},
+    {cmd::kUpdateLinkerLogo, M::kTools, nullptr, "Update Linker Logo...", nullptr, nullptr,
+     kNotBuilt, E::kLinkerLogo, true, false},
+    {cmd::kUpdateLogo, M::kTools, nullptr, "Update Logo...", nullptr, nullptr, kNotBuilt, E::kCart,
+     false, false},
+    {cmd::kRestoreSystem, M::kTools, nullptr, "Restore System", nullptr, "Restore File System",
+     kNotBuilt, E::kRestore, false, false},
+
+    {cmd::kRunAtStartup, M::kOptions, nullptr, "Run at startup", nullptr, nullptr,
+     &F::OnRunAtStartup, E::kAlways, false, true},
+    {cmd::kDefaultDir, M::kOptions, nullptr, "Default Dir...", nullptr, nullptr, &F::OnDefaultDir,
+     E::kAlways, false, false},
+    {cmd::kIgf, M::kOptions, nullptr, "IGF", nullptr, "In Game Function", &F::OnIgf, E::kAlways,
+     false, true},
+    {cmd::kSpeedFull, M::kOptions, "Speed Mode", "Full", nullptr, nullptr, &F::OnSpeedFull,
+     E::kAlways, false, true},
+    {cmd::kSpeedCompatible, M::kOptions, "Speed Mode", "Compatibilty", nullptr, nullptr,
+     &F::OnSpeedCompatible, E::kAlways, false, true},
+    {cmd::kAutoBackupSave, M::kOptions, nullptr, "Auto Backup Save", nullptr, nullptr,
+     &F::OnAutoBackupSave, E::kAlways, false, true},
+
+    {cmd::kCartInfo, M::kHelp, nullptr, "Quarn information", nullptr, nullptr, &F::OnCartInfo,
+     E::kAlways, false, false},
+    {cmd::kAppAbout, M::kHelp, nullptr, "&About Quarn...", nullptr,
+     "Display program information, version number and copyright", &F::OnAppAbout, E::kAlways, false,
+     false},
+
+    {cmd::kTrayRestore, M::kTray, nullptr, "Restore", nullptr, nullptr, &F::OnTrayRestore,
+     E::kAlways, false, false},
+    {cmd::kTrayExit, M::kTray, nullptr, "Exit", nullptr, nullptr, &F::OnTrayExit, E::kAlways, false,
+     false},
+
+    {cmd::kPopupDelete, M::kPopup, nullptr, "Delete", nullptr, nullptr, kNotBuilt, E::kPopup, false,
+     false},
+    {cmd::kPopupChangeName, M::kPopup, nullptr, "Change Name...", nullptr, nullptr, kNotBuilt,
+     E::kPopup, false, false},
+    {cmd::kPopupSaveSize, M::kPopup, nullptr, "Save Size...", nullptr, nullptr, kNotBuilt,
+     E::kPopup, false, false},
+    {cmd::kPopupBackupSave, M::kPopup, nullptr, "Backup Save...", nullptr, nullptr, kNotBuilt,
+     E::kPopup, false, false},
+
+    {cmd::kRunAtStartupNoCheck, M::kNone, nullptr, "", nullptr, nullptr, &F::OnRunAtStartupNoCheck,
+     E::kAlways, false, false},
+    {cmd::kDefaultDirUnlisted, M::kNone, nullptr, "", nullptr, nullptr, &F::OnDefaultDirUnlisted,
+     E::kAlways, false, false},
+    {cmd::kRebuildBadBlockMap, M::kNone, nullptr, "", nullptr, nullptr, kNotBuilt, E::kCart, false,
+     false},
+    {cmd::kNextPane, M::kNone, nullptr, "", "F6", nullptr, &F::OnNextPane, E::kAlways, false,
+     false},
+    {cmd::kPrevPane, M::kNone, nullptr, "", "Shift+F6", nullptr, &F::OnPrevPane, E::kAlways, false,
+     false},
+};
+
+const ToolbarButton kToolbar[] = {
+    {cmd::kFileAdd, "Add", "add"},
+    {cmd::kFileDelete, "Delete", "delete"},
+    {cmd::kUpdateAll, "Update ALL", "updateall"},
+    {cmd::kRefresh, "Refresh", "refresh"},
+    {cmd::kFormat, "Format", "format"},
+    {cmd::kResetGba, "Reset", "reset"},
+    {cmd::kBackupSave, "Backup Save", "backupsave"},
+    {cmd::kUpdateSave, "Update Save", "updatesave"},
+};
+
+}  // namespace
+
+std::span<const CommandRow> CommandTable() {
+  return kCommands;
+}
+
+std::span<const ToolbarButton> ToolbarButtons() {
+  return kToolbar;
+}
+
+const CommandRow* FindCommand(int id) {
+  const auto* row = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                 [id](const CommandRow& r) { return r.id == id; });
+  return row == std::end(kCommands) ? nullptr : row;
+}
+
+const char* MenuTitle(MenuPlace place) {
+  switch (place) {
+    case MenuPlace::kFile:
+      return "&File";
+    case MenuPlace::kGame:
+      return "&Game";
+    case MenuPlace::kFileFolder:
+      return "&File Folder";
+    case MenuPlace::kTools:
+      return "Tools";
+    case MenuPlace::kOptions:
+      return "Options";
+    case MenuPlace::kHelp:
+      return "&Help";
+    case MenuPlace::kTray:
+      return "Tray_Menu";
+    case MenuPlace::kPopup:
+      return "POPUP_GAME";
+    case MenuPlace::kNone:
+      break;
+  }
+  return "";
+}

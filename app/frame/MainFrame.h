@@ -1,0 +1,172 @@
+// The program's only top-level window: menu bar, toolbar, status bar with the status line
+// and the job progress bar, the tray icon, and the 2 x 2 panes (PC folder tree, PC file
+// list, outlook bar, cart list). It owns the 500 ms timer, the job gate in front of the
+// cart, the job runner and the client upload's thread, and the command handlers.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/frame/AboutTip.h"
+#include "app/frame/JobGate.h"
+#include "app/frame/MenuState.h"
+#include "cart/JobRunner.h"
+
+class QAction;
+class QProgressBar;
+class QTimer;
+class CNewQuarnApp;
+class CNewQuarnView;
+class ClientPanes;
+class StatusPanes;
+class TrayIcon;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(CNewQuarnApp& app, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  CNewQuarnApp& App() const { return m_app; }
+
+  // ---- status line and progress bar ----
+  // Replaces the status line; the empty text clears it. Window thread only (the engine's
+  // ShowStatusText reaches it from any thread).
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+  QProgressBar* ProgressBar() const;
+  // One step of the progress bar; a step never passes the maximum.
+  void StepProgress();
+
+  // ---- commands ----
+  // Menu modes 0, 1 and 2 of the cart items; other values change nothing.
+  void SetMenuState(int mode);
+  int MenuMode() const { return m_modes.Mode(); }
+  // Enables the four Original Cart items (after mode 1, and after a cartridge dump).
+  void EnableOriginalCartItems();
+  // Whether the command may run now: its enabling rule, the menu mode and the job gate.
+  bool IsCommandEnabled(int id) const;
+  // Brings every command's state up to date (after a mode, gate or marker change).
+  void UpdateCommandStates();
+  QAction* Action(int id) const;
+  // Runs a command as its menu item, button or key does: only while it is enabled.
+  void RunCommand(int id);
+
+  // ---- the job gate ----
+  JobGate& Gate() { return m_gate; }
+  const JobGate& Gate() const { return m_gate; }
+  // Routes into the cart outside the menus (drops, double clicks, drags, the outlook bar)
+  // ask this before they act.
+  bool IsCartRouteOpen() const { return m_gate.IsFree(); }
+  // Starts a cart job through the job runner, holding the gate until the window has seen
+  // it end; false (nothing started) while the gate is held.
+  bool StartJob(CartJob job, JobRunner::Body body, void* parameter);
+  const JobRunner& Runner() const { return m_runner; }
+  // Called on the window thread once a job has ended and its thread is joined, before the
+  // gate opens; the default restores menu mode 2.
+  using JobCompletion = std::function<void(const JobSnapshot&)>;
+  void SetJobCompletion(JobCompletion completion) { m_jobCompletion = std::move(completion); }
+  // Starts the GBA client upload on its own thread, holding the gate until it ends; false
+  // while the gate is held.
+  bool StartUpload();
+  bool UploadRunning() const { return m_uploadThread.joinable(); }
+
+  // ---- the 500 ms timer ----
+  void OnTimer(int id);
+  void SetTickHandler(std::function<void()> tick) { m_tick = std::move(tick); }
+  QTimer* Timer() const { return m_timer; }
+
+  // ---- tray icon and visibility ----
+  TrayIcon& Tray() const { return *m_tray; }
+  // Puts a replacement tray icon in place (tests use one that records and clicks).
+  void ReplaceTray(std::unique_ptr<TrayIcon> tray);
+  // Hides the window into the tray; without a tray it is minimised instead, never hidden.
+  void HideToTray();
+
+  // ---- panes ----
+  CNewQuarnView* CartView() const;
+  ClientPanes& Panes() const { return *m_panes; }
+  AboutTip* AboutTipWindow() const { return m_aboutTip.data(); }
+
+  // ---- exit ----
+  // The one way the program ends (File Exit, tray Exit, closing the window): refused while
+  // a job or a command holds the cart; otherwise the tray icon goes, the link flag drops,
+  // the upload thread is waited for (the window keeps painting) and the program quits.
+  void ExitProgram();
+  bool IsExiting() const { return m_bExiting; }
+
+  // ---- handlers ----
+  void OnAppExit();
+  void OnTrayExit();
+  void OnTrayRestore();
+  void OnRunAtStartup();
+  void OnRunAtStartupNoCheck();
+  void OnDefaultDir();
+  void OnDefaultDirUnlisted();
+  void OnIgf();
+  void OnSpeedFull();
+  void OnSpeedCompatible();
+  void OnAutoBackupSave();
+  void OnCartInfo();
+  void OnAppAbout();
+  void OnNextPane();
+  void OnPrevPane();
+  // Files dropped on the window, once the drop has ended.
+  void OnDropFiles(const QStringList& paths);
+  // An item of the outlook bar was chosen: the cart list shows that kind.
+  void OnOutBarNotify(int index);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateCommands();
+  void CreateMenus();
+  void CreateToolbar();
+  void CreateTray();
+  void UpdateOptionChecks();
+  void InstallStatusHandler();
+  void OnJobEnded();
+  void OnUploadEnded();
+  bool WaitForUpload(int milliseconds);
+  void SetDefaultFolderFromBrowser();
+  void ToggleRunAtStartup(bool withCheck);
+  void MovePaneFocus(int step);
+
+  CNewQuarnApp& m_app;
+  MenuModes m_modes;
+  JobGate m_gate;
+  JobRunner m_runner;
+  JobCompletion m_jobCompletion;
+  std::thread m_uploadThread;
+  std::function<void()> m_tick;
+  std::map<int, QAction*> m_actions;
+  StatusPanes* m_status = nullptr;
+  ClientPanes* m_panes = nullptr;
+  QTimer* m_timer = nullptr;
+  std::unique_ptr<TrayIcon> m_tray;
+  QPointer<AboutTip> m_aboutTip;
+  bool m_bExiting = false;
+
+  // The latest status text from another thread, waiting for the window thread.
+  std::mutex m_postedLock;
+  std::string m_postedText;
+  bool m_postedPending = false;
+};
+
+// The main window once it is built.
+extern CMainFrame* g_pMainFrame;

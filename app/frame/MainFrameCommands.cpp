@@ -1,0 +1,151 @@
+// The command surface built from the command table: one action per command (its identifier
+// in the action's data, its prompt as the status tip), the menus, the toolbar and the keys,
+// and the enabling of them all from one rule.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "app/NewQuarnApp.h"
+#include "app/frame/ClientPanes.h"
+#include "app/frame/CommandIds.h"
+#include "app/frame/CommandTable.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/Pictures.h"
+
+namespace {
+
+// The keys of a row (';' between two).
+QList<QKeySequence> KeysOf(const CommandRow& row) {
+  QList<QKeySequence> keys;
+  if (row.keys == nullptr) return keys;
+  for (const QString& key : QString::fromLatin1(row.keys).split(u';', Qt::SkipEmptyParts)) {
+    keys << QKeySequence(key, QKeySequence::PortableText);
+  }
+  return keys;
+}
+
+// The action's text: the row's text, and a tab after a text that names no key itself so
+// the menu shows no second key hint beside the one the text names.
+QString ActionText(const CommandRow& row) {
+  QString text = QString::fromLatin1(row.text);
+  if (row.keys != nullptr && !text.contains(u'\t')) text += u'\t';
+  return text;
+}
+
+}  // namespace
+
+void CMainFrame::CreateCommands() {
+  for (const CommandRow& row : CommandTable()) {
+    auto* action = new QAction(ActionText(row), this);
+    action->setData(row.id);
+    if (row.prompt != nullptr) action->setStatusTip(QString::fromLatin1(row.prompt));
+    action->setCheckable(row.checkable);
+    const QList<QKeySequence> keys = KeysOf(row);
+    if (!keys.isEmpty()) {
+      action->setShortcuts(keys);
+      action->setShortcutContext(Qt::WindowShortcut);
+      addAction(action);  // the keys work wherever the focus is in the window
+    }
+    const int id = row.id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[row.id] = action;
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  for (MenuPlace place : {MenuPlace::kFile, MenuPlace::kGame, MenuPlace::kFileFolder,
+                          MenuPlace::kTools, MenuPlace::kOptions, MenuPlace::kHelp}) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(MenuTitle(place)));
+    QMenu* submenu = nullptr;
+    QString submenuTitle;
+    for (const CommandRow& row : CommandTable()) {
+      if (row.menu != place) continue;
+      if (row.separatorBefore) menu->addSeparator();
+      if (row.submenu == nullptr) {
+        menu->addAction(Action(row.id));
+        continue;
+      }
+      if (submenu == nullptr || submenuTitle != QLatin1String(row.submenu)) {
+        submenuTitle = QString::fromLatin1(row.submenu);
+        submenu = menu->addMenu(submenuTitle);
+      }
+      submenu->addAction(Action(row.id));
+    }
+  }
+}
+
+void CMainFrame::CreateToolbar() {
+  QToolBar* bar = addToolBar(QStringLiteral("Quarn Flash Toolbar"));
+  bar->setObjectName(QStringLiteral("Toolbar"));
+  bar->setMovable(false);
+  bar->setIconSize(kButtonPictureSize);
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  for (const ToolbarButton& button : ToolbarButtons()) {
+    QAction* action = Action(button.id);
+    action->setIcon(ButtonIcon(QString::fromLatin1(button.picture)));
+    action->setIconText(QString::fromLatin1(button.label));
+    action->setIconVisibleInMenu(false);
+    bar->addAction(action);
+  }
+}
+
+QAction* CMainFrame::Action(int id) const {
+  const auto found = m_actions.find(id);
+  return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetMenuState(int mode) {
+  if (m_modes.Set(mode)) UpdateCommandStates();
+}
+
+void CMainFrame::EnableOriginalCartItems() {
+  m_modes.EnableOriginalCart();
+  UpdateCommandStates();
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const CommandRow* row = FindCommand(id);
+  if (row == nullptr || row->handler == nullptr) return false;
+  CommandContext context;
+  context.mode = m_modes.Mode();
+  context.originalCart = m_modes.OriginalCart();
+  context.gateFree = m_gate.IsFree();
+  context.restorePending = m_app.IsRestorePending() != 0;
+  return IsEnabledIn(row->enabling, context);
+}
+
+void CMainFrame::UpdateCommandStates() {
+  for (const auto& [id, action] : m_actions) {
+    action->setEnabled(IsCommandEnabled(id));
+  }
+}
+
+void CMainFrame::RunCommand(int id) {
+  const CommandRow* row = FindCommand(id);
+  if (row == nullptr || !IsCommandEnabled(id)) return;
+  (this->*(row->handler))();
+}
+
+void CMainFrame::OnNextPane() {
+  MovePaneFocus(1);
+}
+
+void CMainFrame::OnPrevPane() {
+  MovePaneFocus(-1);
+}
+
+void CMainFrame::MovePaneFocus(int step) {
+  const auto panes = m_panes->PanesInOrder();
+  const int count = static_cast<int>(panes.size());
+  QWidget* focus = QApplication::focusWidget();
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    if (focus != nullptr && (focus == panes[i] || panes[i]->isAncestorOf(focus))) current = i;
+  }
+  const int next = current < 0 ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+  panes[next]->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,56 @@
+// A started program for window tests: the application object after start-up (temporary
+// program folder, option store and lock folder, "dir.ini" written), its link bound to an
+// in-process virtual cable on the cable's own clock, and the messages it showed.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/frame/MainFrame.h"
+#include "cart/CartEngine.h"
+#include "platform/vgba/VirtualCable.h"
+#include "tests/app/StartupFixture.h"
+
+struct WindowFixture {
+  StartupFixture startup;
+  quarn::vgba::VirtualCable cable;
+  std::unique_ptr<CNewQuarnApp> app;
+  CMainFrame* frame = nullptr;
+
+  explicit WindowFixture(std::function<void(StartupEnvironment&)> adjust = {}) {
+    const QByteArray libs = QUARN_BINARY_DIR "/lib/";
+    qputenv("QUARN_D2XX_LIBRARY", libs + "libquarn-d2xx.so");
+    qputenv("QUARN_UNRAR_LIBRARY", libs + "libquarn-unrar.so");
+    ResetCartEngine();
+    startup.WriteDirIni("/games");
+    StartupEnvironment env = startup.Environment();
+    if (adjust) adjust(env);
+    app = std::make_unique<CNewQuarnApp>(env);
+    if (!app->InitInstance()) return;
+    frame = app->mainWindow();
+    cable.Install();
+    app->BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
+    app->SetClock(&cable.Clock());
+  }
+  ~WindowFixture() {
+    app.reset();
+    cable.Uninstall();
+  }
+  WindowFixture(const WindowFixture&) = delete;
+  WindowFixture& operator=(const WindowFixture&) = delete;
+
+  // Lets the window thread run until `done` holds or `ms` have passed; true when it holds.
+  static bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QTest::qWait(5);
+    }
+    return done();
+  }
+};
