@@ -162,7 +162,7 @@ int ListExWidget::HitTest(const QPoint& point, unsigned* flags) {
   } else if (row >= 0) {
     // The window's own answer for a list painted by the delegate.
     const int p = index.column();
-    ListRect icon, label;
+    ListRect icon;
     if (p == 0 && GetSubItemRect(row, 0, LVIR_ICON, icon)) {
       const int x = point.x();
       const int cellLeft = header()->sectionViewportPosition(0);
