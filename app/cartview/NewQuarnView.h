@@ -1,6 +1,7 @@
 // The cart list: one row per used file-table entry of one kind (games or other files), with
 // check boxes; the main menu's commands act on the checked rows, the pop-up menu and the IGF
-// editor on the selected ones.
+// editor on the selected ones. The rows come from the in-memory tables (CartRows.h); names
+// are kept byte for byte as the table holds them and decoded only for display.
 #pragma once
 
 #include <string>
@@ -15,18 +16,32 @@ class CNewQuarnView : public CListViewEx {
   explicit CNewQuarnView(QWidget* parent = nullptr);
   ~CNewQuarnView() override;
 
-  // Refills the list with the entries of one kind (0 games, 1 other files).
+  // Refills the list with the entries of one kind (0 games, 1 other files); every row
+  // starts unchecked.
   void ShowList(int kind);
   int ShownKind() const { return m_nShownKind; }
-  // The names of the selected and of the checked rows, top to bottom, byte for byte as
-  // the table holds them.
+  // The names of the selected and of the checked rows, top to bottom, all of them.
   std::vector<std::string> GetSelectedNames() const;
   std::vector<std::string> GetCheckedNames() const;
-  // Selects the first row of that name; 1 found, 0 not.
+  // Selects the first row of that name (others keep their selection) and makes it the hot
+  // item; 1 found, 0 not.
   int SelectByName(const std::string& name);
+  // The file-table slot a row shows.
+  std::size_t SlotOfRow(int row) const;
+
+ signals:
+  // A right click on a row or the header while games are shown: the game pop-up menu at
+  // that point on the screen.
+  void gamePopupRequested(const QPoint& globalPos);
+
+ protected:
+  void OnContextMenu(const QPoint& globalPos) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  int m_nShownKind = 0;
+  void OnInitialUpdate();
+
+  int m_nShownKind = 0;  // games until the first ShowList
 };
 
 // The one cart list.
