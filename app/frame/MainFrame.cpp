@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QThread>
@@ -40,7 +41,7 @@ QStringList LocalFiles(const QMimeData* data) {
 
 CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
   setAcceptDrops(true);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/tray-link.svg")));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/newquarn.svg")));
   CreateCommands();
   CreateMenus();
   CreateToolbar();
@@ -48,6 +49,9 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
   m_panes = new ClientPanes(this);
   setCentralWidget(m_panes);
   connect(m_panes->OutlookBar(), &OutBarView::itemChosen, this, &CMainFrame::OnOutBarNotify);
+  CreateGamePopup();
+  connect(m_panes->CartView(), &CNewQuarnView::gamePopupRequested, this,
+          [this](const QPoint& at) { m_gamePopup->popup(at); });
   CreateTray();
   m_status->SetStatusText(kSignOn);
   m_timer = new QTimer(this);

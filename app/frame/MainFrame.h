@@ -21,6 +21,7 @@
 #include "cart/JobRunner.h"
 
 class QAction;
+class QMenu;
 class QProgressBar;
 class QTimer;
 class CNewQuarnApp;
@@ -98,6 +99,8 @@ class CMainFrame : public QMainWindow {
   CNewQuarnView* CartView() const;
   ClientPanes& Panes() const { return *m_panes; }
   AboutTip* AboutTipWindow() const { return m_aboutTip.data(); }
+  // The cart list's game pop-up menu (its items are the frame's pop-up commands).
+  QMenu* GamePopup() const { return m_gamePopup; }
 
   // ---- exit ----
   // The one way the program ends (File Exit, tray Exit, closing the window): refused while
@@ -137,6 +140,7 @@ class CMainFrame : public QMainWindow {
   void CreateCommands();
   void CreateMenus();
   void CreateToolbar();
+  void CreateGamePopup();
   void CreateTray();
   void UpdateOptionChecks();
   void InstallStatusHandler();
@@ -160,6 +164,7 @@ class CMainFrame : public QMainWindow {
   QTimer* m_timer = nullptr;
   std::unique_ptr<TrayIcon> m_tray;
   QPointer<AboutTip> m_aboutTip;
+  QMenu* m_gamePopup = nullptr;
   bool m_bExiting = false;
 
   // The latest status text from another thread, waiting for the window thread.

@@ -78,6 +78,13 @@ void CMainFrame::CreateMenus() {
   }
 }
 
+void CMainFrame::CreateGamePopup() {
+  m_gamePopup = new QMenu(QString::fromLatin1(MenuTitle(MenuPlace::kPopup)), this);
+  for (const CommandRow& row : CommandTable()) {
+    if (row.menu == MenuPlace::kPopup) m_gamePopup->addAction(Action(row.id));
+  }
+}
+
 void CMainFrame::CreateToolbar() {
   QToolBar* bar = addToolBar(QStringLiteral("Quarn Flash Toolbar"));
   bar->setObjectName(QStringLiteral("Toolbar"));
