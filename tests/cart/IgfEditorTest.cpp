@@ -282,6 +282,10 @@ struct RowsCase {
   std::uint8_t shownCount;
 };
 
+void PrintTo(const RowsCase& c, std::ostream* os) {
+  *os << c.rows << " rows";
+}
+
 class IgfRowsTest : public IgfEditorTest, public ::testing::WithParamInterface<RowsCase> {};
 
 TEST_P(IgfRowsTest, TheAreaHoldsEveryRowAfterUpdateAll) {
@@ -380,6 +384,10 @@ struct LinkFault {
   void (*fail)(quarn::vgba::VirtualCable&);
   bool duringOpening;
 };
+
+void PrintTo(const LinkFault& fault, std::ostream* os) {
+  *os << fault.name;
+}
 
 class IgfLinkFaultTest : public IgfEditorTest, public ::testing::WithParamInterface<LinkFault> {};
 
