@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/dialogs/IgfDialogState.h"
+#include "app/dialogs/IgfKeyTables.h"
 #include "app/frame/CommandIds.h"
 #include "cart/CheatEntry.h"
 #include "cart/FileTable.h"
@@ -276,6 +277,42 @@ class IgfEditorTest : public QObject {
       QVERIFY2(EngineState::Take() == before, c.name);
     }
     QVERIFY(ed.ProtocolClean());
+  }
+
+  // Every name of both key tables reaches the entry and every hook block; a text that is no
+  // name keeps the keys.
+  void keyNamesReachTheEntryAndEveryBlock() {
+    EditorFixture ed;
+    QVERIFY(ed.ready);
+    QVERIFY(ed.Add("KEYS", 3, true));
+    auto choose = [&](const char* reset, const char* igf) {
+      ed.prompts->dialogs = {IgfAnswer([=](QDialog& dialog) {
+        ResetKeys(dialog)->setEditText(reset);
+        IgfKeys(dialog)->setEditText(igf);
+      })};
+      ed.DoubleClick("KEYS");
+    };
+    auto expect = [&](std::uint16_t reset, std::uint16_t igf1, std::uint16_t igf2) {
+      const FileTableEntry& e = *FindTableEntryPtr("KEYS");
+      QCOMPARE(e.resetMask, reset);
+      QCOMPARE(e.igfMask1, igf1);
+      QCOMPARE(e.igfMask2, igf2);
+      for (std::uint32_t i = 0; i < 3; ++i) {
+        const std::uint8_t* block = FindIgfBuffer("KEYS") + IgfHookBlockOffset(i);
+        QCOMPARE(LoadLe16(block + 72), reset);
+        QCOMPARE(LoadLe16(block + 80), igf1);
+        QCOMPARE(LoadLe16(block + 84), igf2);
+      }
+    };
+    for (std::size_t i = 0; i < g_ResetKeyTable.size(); ++i) {
+      const IgfKeyCombo& igf = g_IgfKeyTable[i % g_IgfKeyTable.size()];
+      choose(g_ResetKeyTable[i].name, igf.name);
+      expect(g_ResetKeyTable[i].mask, igf.mask1, igf.mask2);
+    }
+    const IgfKeyCombo& last = g_IgfKeyTable[(g_ResetKeyTable.size() - 1) % g_IgfKeyTable.size()];
+    choose("r+a+b", "L+R+B,A ");
+    expect(g_ResetKeyTable.back().mask, last.mask1, last.mask2);
+    QVERIFY(ed.Messages().isEmpty());
   }
 
   void switchingOffDropsTheRowsAndSaysSo() {
