@@ -127,6 +127,55 @@ void ShowIgfState(CNewQuarnView& view, const std::string& name) {
   }
 }
 
+// The steps before the dialog: the game sorted out, the link checked for a game on the
+// cart, the shared state set and the rows read. False when the dialog must not open.
+bool PrepareOpening(CMainFrame& frame, IgfOpening& opening) {
+  if (opening.result != IgfOpenResult::kOpen) {
+    const std::string text = OpenFailure(opening.result, opening.name);
+    if (!text.empty()) ShowMessageBox(text);
+    return false;
+  }
+  g_bEditingCommitted = opening.onCart;
+  if (opening.onCart && !LinkReady(frame.App())) {
+    ShowMessageBox(kAbnormalStatus, kLinkCaption);
+    return false;
+  }
+  g_szIgfGameName = opening.name;
+  g_IgfKeyMasks = opening.masks;
+  IgfOpenResult loaded;
+  {
+    const BusyScope busy(frame, "Reading the cheats of " + opening.name + "...");
+    loaded = LoadIgfRows(opening);
+  }
+  if (loaded != IgfOpenResult::kOpen) {
+    ShowMessageBox(OpenFailure(loaded, opening.name));
+    return false;
+  }
+  return true;
+}
+
+// The steps after OK: the keys matched, the edit handed to the engine, and what came of it
+// shown in the game's row, the status line and, when needed, a message.
+void FinishEdit(CMainFrame& frame, const IgfOpening& opening, const CIGFDialog& dialog) {
+  MatchKeyTexts(dialog.m_strResetKeys.toStdString(), dialog.m_strIgfKeys.toStdString(),
+                g_IgfKeyMasks);
+  if (opening.onCart && !LinkReady(frame.App())) {
+    ShowMessageBox(kAbnormalStatus, kLinkCaption);
+    return;
+  }
+  const IgfEdit edit{dialog.m_bIgfFunction, g_IgfKeyMasks,
+                     std::span<const CheatEntry>(g_CheatTable.data(), g_nCheatCount)};
+  IgfApplyResult result;
+  {
+    const BusyScope busy(frame, "Rebuilding the IGF area of " + opening.name + "...");
+    result = ApplyIgfEdit(opening, edit);
+  }
+  ShowIgfState(*frame.CartView(), opening.name);
+  if (Changed(result)) frame.SetStatusText(kUpdateAllNeeded);
+  const std::string text = ApplyMessage(result, opening.name, g_nCheatCount);
+  if (!text.empty()) ShowMessageBox(text);
+}
+
 }  // namespace
 
 void CMainFrame::OnIgfEditor() {
@@ -137,48 +186,10 @@ void CMainFrame::OnIgfEditor() {
   const std::vector<std::string> names = CartView()->GetSelectedNames();
   if (names.empty()) return;
   IgfOpening opening = FindIgfGame(names.front());
-  if (opening.result != IgfOpenResult::kOpen) {
-    const std::string text = OpenFailure(opening.result, opening.name);
-    if (!text.empty()) ShowMessageBox(text);
-    return;
-  }
-  g_bEditingCommitted = opening.onCart;
-  if (opening.onCart && !LinkReady(m_app)) {
-    ShowMessageBox(kAbnormalStatus, kLinkCaption);
-    return;
-  }
-  g_szIgfGameName = opening.name;
-  g_IgfKeyMasks = opening.masks;
-  IgfOpenResult loaded;
-  {
-    const BusyScope busy(*this, "Reading the cheats of " + opening.name + "...");
-    loaded = LoadIgfRows(opening);
-  }
-  if (loaded != IgfOpenResult::kOpen) {
-    ShowMessageBox(OpenFailure(loaded, opening.name));
-    return;
-  }
-
+  if (!PrepareOpening(*this, opening)) return;
   CIGFDialog& dialog = IgfDialog(*this);
   dialog.m_bIgfFunction = opening.hooked;
   dialog.OnInitDialog();
   if (Prompts().Exec(dialog) != QDialog::Accepted) return;
-
-  MatchKeyTexts(dialog.m_strResetKeys.toStdString(), dialog.m_strIgfKeys.toStdString(),
-                g_IgfKeyMasks);
-  if (opening.onCart && !LinkReady(m_app)) {
-    ShowMessageBox(kAbnormalStatus, kLinkCaption);
-    return;
-  }
-  const IgfEdit edit{dialog.m_bIgfFunction, g_IgfKeyMasks,
-                     std::span<const CheatEntry>(g_CheatTable.data(), g_nCheatCount)};
-  IgfApplyResult result;
-  {
-    const BusyScope busy(*this, "Rebuilding the IGF area of " + opening.name + "...");
-    result = ApplyIgfEdit(opening, edit);
-  }
-  ShowIgfState(*CartView(), opening.name);
-  if (Changed(result)) SetStatusText(kUpdateAllNeeded);
-  const std::string text = ApplyMessage(result, opening.name, g_nCheatCount);
-  if (!text.empty()) ShowMessageBox(text);
+  FinishEdit(*this, opening, dialog);
 }
