@@ -2,8 +2,10 @@
 
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QMouseEvent>
 
 #include "app/cartview/CartRows.h"
+#include "app/frame/MainFrame.h"
 #include "cart/CartTables.h"
 
 CNewQuarnView* g_pCartView = nullptr;
@@ -122,4 +124,9 @@ void CNewQuarnView::OnContextMenu(const QPoint& globalPos) {
 void CNewQuarnView::contextMenuEvent(QContextMenuEvent* event) {
   OnContextMenu(event->globalPos());
   event->accept();
+}
+
+void CNewQuarnView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && g_pMainFrame != nullptr) g_pMainFrame->OnIgfEditor();
+  CListViewEx::mouseDoubleClickEvent(event);
 }

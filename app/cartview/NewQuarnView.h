@@ -37,6 +37,9 @@ class CNewQuarnView : public CListViewEx {
  protected:
   void OnContextMenu(const QPoint& globalPos) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A left double click opens the IGF editor on the topmost selected game, then the list
+  // handles it as its own (a double click on a check box toggles it).
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void OnInitialUpdate();
