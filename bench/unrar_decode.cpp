@@ -36,7 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 constexpr double kGoalVsUnar = 2.0;
 constexpr double kGoalVsUnarr = 1.5;
 
@@ -105,19 +105,16 @@ BenchArchive Make(const fs::path& dir, const char* label, const char* file, rare
   return a;
 }
 
-// Ours, warm: the buffer of the run before is handed in again. 0 when decoding fails.
-double TimeOurs(const BenchArchive& a) {
-  std::vector<std::uint8_t> buffer;
-  double best = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    std::uint32_t size = 0;
-    const double start = bench::ProcessSeconds();
-    const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
-    const double s = Since(start);
-    if (!ok || size != a.data.size() || buffer != a.data) return 0;
-    best = run == 0 ? s : std::min(best, s);
-  }
-  return best;
+// Each Time* makes one run and gives its processor time, 0 when it fails. The runs of all
+// contenders alternate, so that a change of the machine's load meets them alike.
+
+// Ours, warm: the buffer of the run before is handed in again.
+double TimeOurs(const BenchArchive& a, std::vector<std::uint8_t>& buffer) {
+  std::uint32_t size = 0;
+  const double start = bench::ProcessSeconds();
+  const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
+  const double s = Since(start);
+  return ok && size == a.data.size() && buffer == a.data ? s : 0;
 }
 
 // One extraction in this process, as the fresh-process child runs it.
@@ -133,58 +130,75 @@ int RunFreshChild(const char* archive, const char* member) {
 }
 
 double TimeOursFresh(const std::string& self, const BenchArchive& a) {
-  double best = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto out = bench::RunCommand({self, "--fresh", a.path.string(), a.member}, true);
-    if (!out) return 0;
-    const double s = std::strtod(out->c_str(), nullptr);
-    best = run == 0 ? s : std::min(best, s);
-  }
-  return best;
+  const auto out = bench::RunCommand({self, "--fresh", a.path.string(), a.member}, true);
+  return out ? std::strtod(out->c_str(), nullptr) : 0;
 }
 
 double TimeUnar(const fs::path& archive) {
-  return bench::BestCommandSeconds({"unar", "-q", "-o", "-", archive.string()}, kRuns);
+  return bench::BestCommandSeconds({"unar", "-q", "-o", "-", archive.string()}, 1);
 }
 
 #if defined(QUARN_HAVE_UNARR)
 // libunarr, warm; 0 with the reason when it refuses the archive or gives other bytes.
-double TimeUnarr(const BenchArchive& a, std::string& refusal) {
-  std::vector<std::uint8_t> buffer(a.data.size());
-  double best = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    const double start = bench::ProcessSeconds();
-    ar_stream* stream = ar_open_file(a.path.c_str());
-    ar_archive* archive = stream ? ar_open_rar_archive(stream) : nullptr;
-    bool ok = archive != nullptr;
-    if (!ok) refusal = "it cannot open the archive";
-    if (ok && !ar_parse_entry(archive)) {
-      ok = false;
-      refusal = "it cannot read the member's header";
-    }
-    if (ok && (ar_entry_get_size(archive) != buffer.size() ||
-               !ar_entry_uncompress(archive, buffer.data(), buffer.size()))) {
-      ok = false;
-      refusal = "it stops with an error while decoding";
-    }
-    const double s = Since(start);
-    if (archive) ar_close_archive(archive);
-    if (stream) ar_close(stream);
-    if (!ok) return 0;
-    if (buffer != a.data) {
-      refusal = "its bytes differ from the member";
-      return 0;
-    }
-    best = run == 0 ? s : std::min(best, s);
+double TimeUnarr(const BenchArchive& a, std::vector<std::uint8_t>& buffer, std::string& refusal) {
+  buffer.resize(a.data.size());
+  const double start = bench::ProcessSeconds();
+  ar_stream* stream = ar_open_file(a.path.c_str());
+  ar_archive* archive = stream ? ar_open_rar_archive(stream) : nullptr;
+  bool ok = archive != nullptr;
+  if (!ok) refusal = "it cannot open the archive";
+  if (ok && !ar_parse_entry(archive)) {
+    ok = false;
+    refusal = "it cannot read the member's header";
   }
-  return best;
+  if (ok && (ar_entry_get_size(archive) != buffer.size() ||
+             !ar_entry_uncompress(archive, buffer.data(), buffer.size()))) {
+    ok = false;
+    refusal = "it stops with an error while decoding";
+  }
+  const double s = Since(start);
+  if (archive) ar_close_archive(archive);
+  if (stream) ar_close(stream);
+  if (ok && buffer != a.data) {
+    ok = false;
+    refusal = "its bytes differ from the member";
+  }
+  return ok ? s : 0;
 }
 #else
-double TimeUnarr(const BenchArchive&, std::string& refusal) {
+double TimeUnarr(const BenchArchive&, std::vector<std::uint8_t>&, std::string& refusal) {
   refusal = "libunarr was not found when this benchmark was built";
   return 0;
 }
 #endif
+
+// The least time of the runs so far; a failed run makes the figure 0 for good.
+struct Best {
+  double seconds = -1;
+  void Add(double s) {
+    if (seconds == 0) return;
+    seconds = (s <= 0 || seconds < 0) ? s : std::min(seconds, s);
+  }
+  double Get() const { return std::max(seconds, 0.0); }
+};
+
+struct Figures {
+  Best ours, fresh, unarWhole, unarStartup, unarr;
+};
+
+Figures Measure(const std::string& self, const BenchArchive& a, const BenchArchive& tiny,
+                std::string& refusal) {
+  Figures f;
+  std::vector<std::uint8_t> oursBuffer, unarrBuffer;
+  for (int run = 0; run < kRuns; ++run) {
+    f.ours.Add(TimeOurs(a, oursBuffer));
+    f.fresh.Add(TimeOursFresh(self, a));
+    f.unarStartup.Add(TimeUnar(tiny.path));
+    f.unarWhole.Add(TimeUnar(a.path));
+    f.unarr.Add(TimeUnarr(a, unarrBuffer, refusal));
+  }
+  return f;
+}
 
 double MBps(std::size_t bytes, double seconds) {
   return seconds > 0 ? static_cast<double>(bytes) / (1 << 20) / seconds : 0;
@@ -201,14 +215,13 @@ void PrintRatio(const char* peer, double ours, double theirs, double goal, bool&
               ratio >= goal ? "met" : "NOT met");
 }
 
-bool Report(const std::string& self, const BenchArchive& a, double unarStartup) {
+bool Report(const std::string& self, const BenchArchive& a, const BenchArchive& tiny) {
   const std::size_t n = a.data.size();
-  const double ours = TimeOurs(a);
-  const double fresh = TimeOursFresh(self, a);
-  const double unarWhole = TimeUnar(a.path);
-  const double unar = unarWhole > 0 ? std::max(unarWhole - unarStartup, 1e-6) : 0;
   std::string refusal;
-  const double unarr = TimeUnarr(a, refusal);
+  const Figures f = Measure(self, a, tiny, refusal);
+  const double ours = f.ours.Get(), fresh = f.fresh.Get(), unarr = f.unarr.Get();
+  const double unarWhole = f.unarWhole.Get(), unarStartup = f.unarStartup.Get();
+  const double unar = unarWhole > 0 ? std::max(unarWhole - unarStartup, 1e-6) : 0;
 
   std::printf("%s: %zu bytes, archive %ju bytes\n", a.label, n,
               static_cast<std::uintmax_t>(fs::file_size(a.path)));
@@ -222,7 +235,7 @@ bool Report(const std::string& self, const BenchArchive& a, double unarStartup) 
   if (unarWhole > 0) {
     std::printf(
         "    unar                 %8.2f ms  %8.1f MB/s  (whole process %.2f ms, less "
-        "%.2f ms start-up)\n",
+        "%.2f ms start-up on a 64-byte member)\n",
         unar * 1e3, MBps(n, unar), unarWhole * 1e3, unarStartup * 1e3);
   } else {
     std::printf("    unar                 not available or failed\n");
@@ -253,8 +266,7 @@ int main(int argc, char** argv) {
 
   const BenchArchive tiny =
       Make(dir, "tiny", "tiny.rar", {"tiny.txt", rarenc::TextLikeData(64, 3), rarenc::Mode::Lz});
-  const double unarStartup = TimeUnar(tiny.path);
-  std::printf("unar start-up, parsing and exit (a 64-byte member): %.2f ms\n\n", unarStartup * 1e3);
+  std::printf("processor time, the least of %d runs taken in turn\n\n", kRuns);
 
   const BenchArchive archives[] = {
       Make(dir, "LZ, 16 MB of text-like bytes", "lz.rar",
@@ -266,7 +278,7 @@ int main(int argc, char** argv) {
   };
   bool allMet = true;
   for (const BenchArchive& a : archives) {
-    allMet = Report(self, a, unarStartup) && allMet;
+    allMet = Report(self, a, tiny) && allMet;
   }
   std::printf("\nevery goal met: %s\n", allMet ? "yes" : "no");
   std::error_code ignored;

@@ -1,5 +1,6 @@
 #include "unrar/RarAudio.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -25,35 +26,48 @@ std::uint32_t LaneSum(__m128i x) {
 
 void AddErrorSums(AudioChannelState& v) {
   constexpr std::uint32_t kLanes = 8;
-  __m128i d[kAudioAdaptBytes / kLanes];
+  constexpr std::uint32_t kGroups = kAudioAdaptBytes / kLanes;
+  auto load = [](const std::int16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  // For each group of eight bytes: d, then D1 to D4 and the channel delta.
+  __m128i d[kGroups];
+  __m128i terms[5][kGroups];
   __m128i sum = _mm_setzero_si128();
-  for (std::uint32_t j = 0; j < kAudioAdaptBytes / kLanes; ++j) {
-    d[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.Terms[0].data() + j * kLanes));
+  for (std::uint32_t j = 0; j < kGroups; ++j) {
+    const std::int16_t* d1 = v.TermD1.data() + 3 + j * kLanes;
+    d[j] = load(v.TermD.data() + j * kLanes);
+    terms[0][j] = load(d1);
+    terms[1][j] = _mm_sub_epi16(load(d1), load(d1 - 1));
+    terms[2][j] = _mm_sub_epi16(load(d1 - 1), load(d1 - 2));
+    terms[3][j] = _mm_sub_epi16(load(d1 - 2), load(d1 - 3));
+    terms[4][j] = load(v.TermChannelDelta.data() + j * kLanes);
     sum = _mm_add_epi16(sum, Abs16(d[j]));
   }
   v.Dif[0] += LaneSum(sum);
   // Each lane sums four bytes' terms (at most 4 x 1279), so 16 bits hold it.
-  for (std::size_t k = 1; k < 6; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     __m128i minus = _mm_setzero_si128();
     __m128i plus = _mm_setzero_si128();
-    for (std::uint32_t j = 0; j < kAudioAdaptBytes / kLanes; ++j) {
-      const __m128i t =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.Terms[k].data() + j * kLanes));
-      minus = _mm_add_epi16(minus, Abs16(_mm_sub_epi16(d[j], t)));
-      plus = _mm_add_epi16(plus, Abs16(_mm_add_epi16(d[j], t)));
+    for (std::uint32_t j = 0; j < kGroups; ++j) {
+      minus = _mm_add_epi16(minus, Abs16(_mm_sub_epi16(d[j], terms[k][j])));
+      plus = _mm_add_epi16(plus, Abs16(_mm_add_epi16(d[j], terms[k][j])));
     }
-    v.Dif[2 * k - 1] += LaneSum(minus);
-    v.Dif[2 * k] += LaneSum(plus);
+    v.Dif[2 * k + 1] += LaneSum(minus);
+    v.Dif[2 * k + 2] += LaneSum(plus);
   }
 }
 #else
 void AddErrorSums(AudioChannelState& v) {
   for (std::uint32_t i = 0; i < kAudioAdaptBytes; ++i) {
-    const int d = v.Terms[0][i];
+    const int d = v.TermD[i];
+    const std::int16_t* d1 = v.TermD1.data() + 3 + i;
+    const int terms[5] = {d1[0], d1[0] - d1[-1], d1[-1] - d1[-2], d1[-2] - d1[-3],
+                          v.TermChannelDelta[i]};
     v.Dif[0] += static_cast<std::uint32_t>(std::abs(d));
-    for (std::size_t k = 1; k < 6; ++k) {
-      v.Dif[2 * k - 1] += static_cast<std::uint32_t>(std::abs(d - v.Terms[k][i]));
-      v.Dif[2 * k] += static_cast<std::uint32_t>(std::abs(d + v.Terms[k][i]));
+    for (std::size_t k = 0; k < 5; ++k) {
+      v.Dif[2 * k + 1] += static_cast<std::uint32_t>(std::abs(d - terms[k]));
+      v.Dif[2 * k + 2] += static_cast<std::uint32_t>(std::abs(d + terms[k]));
     }
   }
 }
@@ -63,6 +77,8 @@ void AddErrorSums(AudioChannelState& v) {
 
 void AdaptWeights(AudioChannelState& v) {
   AddErrorSums(v);
+  // The last three D1 of this period come before the next one's.
+  std::copy_n(v.TermD1.end() - 3, 3, v.TermD1.begin());
   std::uint32_t minDif = v.Dif[0];
   int numMinDif = 0;
   v.Dif[0] = 0;

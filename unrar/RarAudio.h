@@ -17,9 +17,13 @@ struct AudioChannelState {
   std::array<std::uint32_t, 11> Dif{};
   std::uint32_t ByteCount = 0;
   int LastChar = 0;
-  // What the sums are made of, kept for each byte of the period and summed at its end:
-  // the scaled delta d, D1 to D4, and the shared channel delta.
-  std::array<std::array<std::int16_t, kAudioAdaptBytes>, 6> Terms{};
+  // What the sums are made of, kept for each byte of the period and summed at its end: the
+  // scaled delta d, D1 and the shared channel delta. D1 is kept behind the D1 of the three
+  // bytes before the period, since D2 to D4 follow from it: D2 is D1 less the D1 before,
+  // D3 and D4 are the D2 of one and two bytes before.
+  std::array<std::int16_t, kAudioAdaptBytes> TermD{};
+  std::array<std::int16_t, 3 + kAudioAdaptBytes> TermD1{};
+  std::array<std::int16_t, kAudioAdaptBytes> TermChannelDelta{};
 };
 
 // At the end of a period: the error sums of its bytes go into Dif, the weight whose change
@@ -41,13 +45,10 @@ inline std::uint8_t DecodeAudio(AudioChannelState& v, int& channelDelta, std::ui
                          0xFF;
   const std::uint32_t byte =
       static_cast<std::uint32_t>(prediction - static_cast<int>(delta)) & 0xFF;
-  // Every term fits 16 bits: d is a signed byte times 8, the deltas lie within +-255.
-  v.Terms[0][slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(delta) * 8);
-  v.Terms[1][slot] = static_cast<std::int16_t>(v.D1);
-  v.Terms[2][slot] = static_cast<std::int16_t>(v.D2);
-  v.Terms[3][slot] = static_cast<std::int16_t>(v.D3);
-  v.Terms[4][slot] = static_cast<std::int16_t>(v.D4);
-  v.Terms[5][slot] = static_cast<std::int16_t>(channelDelta);
+  // Every term fits 16 bits: d is a signed byte times 8, the deltas lie within +-128.
+  v.TermD[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(delta) * 8);
+  v.TermD1[3 + slot] = static_cast<std::int16_t>(v.D1);
+  v.TermChannelDelta[slot] = static_cast<std::int16_t>(channelDelta);
   channelDelta = v.LastDelta =
       static_cast<int>(static_cast<std::int8_t>(static_cast<std::uint8_t>(byte - v.LastChar)));
   v.LastChar = static_cast<int>(byte);

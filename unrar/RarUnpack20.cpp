@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "unrar/RarDebugLog.h"
 #include "unrar/RarUnpackSinks.h"
@@ -287,28 +288,58 @@ bool Rar20Unpacker::DecodeLzSymbol(Sink& sink, BitCursor& bits) {
 // channel and the output pointer are kept in locals, which the byte stores cannot touch.
 template <class Sink>
 bool Rar20Unpacker::DecodeAudioStretch(Sink& sink, BitCursor& bits, std::uint32_t count) {
-  BitCursor at = bits;
-  std::uint8_t* out = sink.Reserve();
-  const std::uint32_t channels = channels_;
-  std::uint32_t channel = curChannel_;
-  int channelDelta = channelDelta_;
-  std::uint32_t done = 0;
-  bool more = true;
-  for (; done < count; ++done) {
-    at.Advance();
-    const std::uint32_t n = DecodeNumber(at, MD[channel]);
-    if (n == 256) {
-      more = false;
+  AudioStretch stretch{bits, sink.Reserve(), 0, curChannel_, channelDelta_, false};
+  switch (channels_) {
+    case 1:
+      DecodeAudioSymbols<1>(stretch, count);
       break;
-    }
-    out[done] = DecodeAudio(audioState_[channel], channelDelta, n);
-    channel = channel + 1 == channels ? 0 : channel + 1;
+    case 2:
+      DecodeAudioSymbols<2>(stretch, count);
+      break;
+    case 3:
+      DecodeAudioSymbols<3>(stretch, count);
+      break;
+    default:
+      DecodeAudioSymbols<4>(stretch, count);
+      break;
   }
-  sink.Commit(done);
-  bits = at;
-  curChannel_ = channel;
-  channelDelta_ = channelDelta;
-  return more;
+  sink.Commit(stretch.done);
+  bits = stretch.bits;
+  curChannel_ = stretch.channel;
+  channelDelta_ = stretch.channelDelta;
+  return !stretch.newTables;
+}
+
+// The symbols of one stretch for a fixed number of channels: one by one up to channel 0,
+// then whole rounds over the channels, in which each channel's tables and state are known
+// at compile time, then the rest one by one. A delta takes at most 15 bits, so the cursor's
+// eight bytes hold three of them: within a round it moves on before every third only.
+template <std::uint32_t Channels>
+void Rar20Unpacker::DecodeAudioSymbols(AudioStretch& stretch, std::uint32_t count) {
+  AudioStretch s = stretch;  // a local copy, out of the byte stores' reach
+  const auto one = [&](std::uint32_t c, bool advance = true) {
+    if (advance) s.bits.Advance();
+    const std::uint32_t n = DecodeNumber(s.bits, MD[c]);
+    if (n == 256) {
+      s.channel = c;
+      s.newTables = true;
+      return false;
+    }
+    s.out[s.done++] = DecodeAudio(audioState_[c], s.channelDelta, n);
+    s.channel = c + 1 == Channels ? 0 : c + 1;
+    return true;
+  };
+  const auto round = [&]<std::size_t... C>(std::index_sequence<C...>) {
+    return (one(static_cast<std::uint32_t>(C), C % 3 == 0) && ...);
+  };
+  bool more = true;
+  while (more && s.channel != 0 && s.done < count)
+    more = one(s.channel);
+  while (more && count - s.done >= Channels)
+    more = round(std::make_index_sequence<Channels>());
+  while (more && s.done < count)
+    more = one(s.channel);
+  stretch = s;
 }
 
 template <class Sink>

@@ -59,8 +59,19 @@ class Rar20Unpacker {
   RunEnd RunSymbols(Sink& sink, DecodeStep step);
   template <class Sink>
   bool DecodeLzSymbol(Sink& sink, BitCursor& bits);
+  // A stretch of audio symbols in progress.
+  struct AudioStretch {
+    BitCursor bits;
+    std::uint8_t* out;
+    std::uint32_t done;
+    std::uint32_t channel;
+    int channelDelta;
+    bool newTables;
+  };
   template <class Sink>
   bool DecodeAudioStretch(Sink& sink, BitCursor& bits, std::uint32_t count);
+  template <std::uint32_t Channels>
+  void DecodeAudioSymbols(AudioStretch& stretch, std::uint32_t count);
   template <class Bits>
   std::uint32_t ReadBits(Bits& bits, std::uint32_t n);
   void Remember(std::uint32_t length, std::uint32_t distance);

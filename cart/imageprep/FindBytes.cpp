@@ -64,6 +64,18 @@ std::size_t ScanScalar(const std::uint8_t* data, std::size_t start, std::size_t 
   return kNoMatch;
 }
 
+// Aligned words: the first offset in [at, size - 3) that is a multiple of 4 (as `at` is)
+// and holds `word`.
+std::size_t WordScalar(const std::uint8_t* data, std::size_t at, std::size_t size,
+                       std::uint32_t word) {
+  for (; at + 4 <= size; at += 4) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, data + at, 4);
+    if (w == word) return at;
+  }
+  return kNoMatch;
+}
+
 #if defined(QUARN_FIND_SIMD)
 
 // The first start of a block whose candidates are set in mask, in rising order.
@@ -149,18 +161,6 @@ std::size_t Scan(const std::uint8_t* data, std::size_t start, std::size_t to, co
     start += block;
   }
   return ScanScalar(data, start, to, n);
-}
-
-// Aligned words: the first offset in [at, size - 3) that is a multiple of 4 (as `at` is)
-// and holds `word`.
-std::size_t WordScalar(const std::uint8_t* data, std::size_t at, std::size_t size,
-                       std::uint32_t word) {
-  for (; at + 4 <= size; at += 4) {
-    std::uint32_t w = 0;
-    std::memcpy(&w, data + at, 4);
-    if (w == word) return at;
-  }
-  return kNoMatch;
 }
 
 std::size_t WordSse2(const std::uint8_t* data, std::size_t at, std::size_t size,

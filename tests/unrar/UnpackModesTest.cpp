@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModesCase{"Text", Member{"t.txt", rarenc::TextLikeData(300000, 3, 200000), Mode::Lz}},
         ModesCase{"CodeThenPadding", Member{"g.gba", CodeThenPadding(1500000), Mode::Lz}},
         ModesCase{"Noise", Member{"n.bin", rarenc::NoiseData(20000, 4), Mode::Lz}},
-        ModesCase{"Sound", Member{"s.wav", rarenc::WaveData(100000, 2, 6), Mode::Audio, 2}}),
+        ModesCase{"Sound", Member{"s.wav", rarenc::WaveData(100000, 2, 6), Mode::Audio, 2}},
+        ModesCase{"ThreeChannels", Member{"3.wav", rarenc::WaveData(90001, 3, 7), Mode::Audio, 3}},
+        ModesCase{"FourChannels", Member{"4.wav", rarenc::WaveData(100003, 4, 8), Mode::Audio, 4}}),
     [](const testing::TestParamInfo<ModesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
