@@ -28,7 +28,9 @@ class Maintenance : public MonitorRig {
     MonitorRig::SetUp();
     ConnectedCart();
   }
-  Bytes Nor(std::uint32_t offset, std::uint32_t count) { return cable.Cart().ReadNor(offset, count); }
+  Bytes Nor(std::uint32_t offset, std::uint32_t count) {
+    return cable.Cart().ReadNor(offset, count);
+  }
   static bool All(const Bytes& bytes, std::uint8_t value) {
     return std::all_of(bytes.begin(), bytes.end(), [value](auto b) { return b == value; });
   }
@@ -40,7 +42,7 @@ TEST_F(Maintenance, TheLoaderGoesToNorZeroPaddedWithErasedBytes) {
   ASSERT_TRUE(WriteLoader(link));
   const Bytes loader = LoaderInHostOrder();
   EXPECT_EQ(Nor(0, static_cast<std::uint32_t>(loader.size())), loader);
-  EXPECT_TRUE(All(Nor(19592, 56), 0xFF));           // the padding to 19648
+  EXPECT_TRUE(All(Nor(19592, 56), 0xFF));               // the padding to 19648
   EXPECT_TRUE(All(Nor(19648, 0x10000 - 19648), 0xFF));  // the four units are erased
   EXPECT_TRUE(All(Nor(0x10000, 0x10000), 0x00));        // the next sector is not
 }

@@ -22,7 +22,8 @@ class LinkWalk : public MonitorRig {
     };
     const auto file = MakeBmp(spec);
     std::ofstream(dir / "beauty1.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     ScreenPicture picture{};
     EXPECT_TRUE(ConvertScreenBitmap(file, picture));
     ToWireOrderBuffer(picture.data(), picture.size());

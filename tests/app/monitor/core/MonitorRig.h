@@ -36,9 +36,7 @@ class RecordingHost : public MonitorHost {
   void SetStatusText(const std::string& text) override { Note("status:" + text); }
   void SetMenuState(int mode) override { Note("menu:" + std::to_string(mode)); }
   void EnableOriginalCartItems() override { Note("original-cart"); }
-  void SetProgressPos(std::uint32_t position) override {
-    Note("bar:" + std::to_string(position));
-  }
+  void SetProgressPos(std::uint32_t position) override { Note("bar:" + std::to_string(position)); }
   void StepProgress() override { ++steps; }
   void SetTrayLink(bool linked) override { Note(linked ? "tray:link" : "tray:nolink"); }
   void StopTrayAnimation() override { Note("tray:stop"); }
@@ -84,9 +82,10 @@ class RecordingHost : public MonitorHost {
       std::function<void()> call;
       {
         std::unique_lock lock(m_lock);
-        m_wake.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
-                                                       std::chrono::milliseconds(2)),
-                          [this] { return !m_posted.empty(); });
+        m_wake.wait_until(
+            lock,
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(2)),
+            [this] { return !m_posted.empty(); });
         if (!m_posted.empty()) {
           call = std::move(m_posted.front());
           m_posted.pop_front();

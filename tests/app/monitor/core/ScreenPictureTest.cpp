@@ -120,31 +120,32 @@ std::vector<std::uint8_t> With(void (*change)(BmpSpec&)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
-    ::testing::Values(
-        BadCase{"empty", [] { return Cut(0); }}, BadCase{"header only", [] { return Cut(54); }},
-        BadCase{"one byte short", [] { return Cut(115253); }},
-        BadCase{"239 wide", [] { return With([](BmpSpec& s) { s.width = 239; }); }},
-        BadCase{"161 high", [] { return With([](BmpSpec& s) { s.height = 161; }); }},
-        BadCase{"32 bit", [] { return With([](BmpSpec& s) { s.bits = 32; }); }},
-        BadCase{"compressed", [] { return With([](BmpSpec& s) { s.compression = 1; }); }},
-        BadCase{"offset past the end",
-                [] {
-                  auto file = MakeBmp();
-                  StoreLe32(file.data() + 10, 200000);
-                  return file;
-                }},
-        BadCase{"offset inside the header",
-                [] {
-                  auto file = MakeBmp();
-                  StoreLe32(file.data() + 10, 20);
-                  return file;
-                }},
-        BadCase{"not BM",
-                [] {
-                  auto file = MakeBmp();
-                  file[0] = 'X';
-                  return file;
-                }}),
+    ::testing::Values(BadCase{"empty", [] { return Cut(0); }},
+                      BadCase{"header only", [] { return Cut(54); }},
+                      BadCase{"one byte short", [] { return Cut(115253); }},
+                      BadCase{"239 wide", [] { return With([](BmpSpec& s) { s.width = 239; }); }},
+                      BadCase{"161 high", [] { return With([](BmpSpec& s) { s.height = 161; }); }},
+                      BadCase{"32 bit", [] { return With([](BmpSpec& s) { s.bits = 32; }); }},
+                      BadCase{"compressed",
+                              [] { return With([](BmpSpec& s) { s.compression = 1; }); }},
+                      BadCase{"offset past the end",
+                              [] {
+                                auto file = MakeBmp();
+                                StoreLe32(file.data() + 10, 200000);
+                                return file;
+                              }},
+                      BadCase{"offset inside the header",
+                              [] {
+                                auto file = MakeBmp();
+                                StoreLe32(file.data() + 10, 20);
+                                return file;
+                              }},
+                      BadCase{"not BM",
+                              [] {
+                                auto file = MakeBmp();
+                                file[0] = 'X';
+                                return file;
+                              }}),
     [](const auto& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -152,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ScreenPicture, FilesAreReadWholeAndNamedInTheirErrors) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("quarn-picture-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("quarn-picture-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto good = MakeBmp();
   std::ofstream((dir / "good.bmp").string(), std::ios::binary)
