@@ -92,11 +92,13 @@ struct MonitorFixture {
     return Settle();
   }
 
+  // A folder for the test's own files.
   std::filesystem::path Folder() const {
-    return window.startup.root.filePath("files").toStdString();
+    const std::filesystem::path folder = window.startup.root.filePath("files").toStdString();
+    std::filesystem::create_directories(folder);
+    return folder;
   }
   std::string MakeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::filesystem::create_directories(Folder());
     const auto path = Folder() / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
