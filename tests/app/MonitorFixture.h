@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "app/cartview/NewQuarnView.h"
@@ -104,6 +105,14 @@ struct MonitorFixture {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     return path.string();
+  }
+  // Bytes that tell one file from another.
+  static std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes)
+      b = static_cast<std::uint8_t>(rng());
+    return bytes;
   }
   static std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,8 +3,6 @@
 // dumps, Format's question, Restore System, Refresh with files waiting, and the logo.
 #include <QtTest>
 
-#include <random>
-
 #include "app/frame/CommandIds.h"
 #include "app/monitor/core/DefaultLogo.h"
 #include "cart/AddFile.h"
@@ -22,17 +20,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes)
-    b = static_cast<std::uint8_t>(rng());
-  return bytes;
-}
-
 // A game image: random code with its title in the ROM header.
 Bytes Game(const std::string& title, std::uint32_t seed) {
-  Bytes rom = Pattern(64 * 1024, seed);
+  Bytes rom = MonitorFixture::Pattern(64 * 1024, seed);
   std::fill_n(rom.begin() + 0xA0, 12, 0);
   std::copy(title.begin(), title.end(), rom.begin() + 0xA0);
   return rom;
@@ -65,7 +55,7 @@ class MonitorCommandsTest : public QObject {
   static void AddFiles(MonitorFixture& fx, const std::vector<std::pair<std::string, int>>& files) {
     std::uint32_t seed = 1;
     for (const auto& [name, size] : files) {
-      QCOMPARE(AddFileToCart(fx.MakeFile(name + ".bin", Pattern(size, seed++))), 1);
+      QCOMPARE(AddFileToCart(fx.MakeFile(name + ".bin", MonitorFixture::Pattern(size, seed++))), 1);
     }
     fx.List().ShowList(1);
   }
@@ -149,7 +139,7 @@ class MonitorCommandsTest : public QObject {
     const Bytes first = Game("FIRSTGAME", 3);
     QCOMPARE(AddFileToCart(fx.MakeFile("first.gba", first)), 1);
     QCOMPARE(AddFileToCart(fx.MakeFile("second.gba", Game("SECONDGAME", 4))), 1);
-    QCOMPARE(AddFileToCart(fx.MakeFile("other.txt", Pattern(500, 5))), 1);
+    QCOMPARE(AddFileToCart(fx.MakeFile("other.txt", MonitorFixture::Pattern(500, 5))), 1);
     QVERIFY(fx.Run(cmd::kUpdateAll));
     fx.List().ShowList(0);
     fx.Check({"FIRSTGAME", "SECONDGAME"});

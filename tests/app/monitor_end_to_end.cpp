@@ -3,8 +3,6 @@
 // by Refresh, backed up, deleted, and the cart formatted; the sounds in their order.
 #include <QtTest>
 
-#include <random>
-
 #include "app/frame/CommandIds.h"
 #include "cart/AddFile.h"
 #include "cart/CartTables.h"
@@ -16,14 +14,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t size) {
-  std::mt19937 rng(7);
-  Bytes bytes(size);
-  for (auto& b : bytes)
-    b = static_cast<std::uint8_t>(rng());
-  return bytes;
-}
 
 FileTable NorFileTable(quarn::vgba::VirtualCable& cable) {
   const Bytes bytes = cable.Cart().ReadNor(0x0E0000, kTableBytes);
@@ -78,7 +68,7 @@ class MonitorEndToEndTest : public QObject {
     QCOMPARE(fx.List().GetItemCount(), 0);
     QCOMPARE(fx.sounds, QStringList{"Global.wav"});
 
-    const Bytes notes = Pattern(300 * 1024 + 123);
+    const Bytes notes = MonitorFixture::Pattern(300 * 1024 + 123, 7);
     QCOMPARE(AddFileToCart(fx.MakeFile("notes.txt", notes)), 1);
     QVERIFY(fx.Run(cmd::kUpdateAll));
     const FileTable written = NorFileTable(cable);
