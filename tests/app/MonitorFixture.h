@@ -53,7 +53,6 @@ struct MonitorFixture {
   MonitorFixture() {
     frame = window.frame;
     if (frame == nullptr) return;
-    frame->Timer()->stop();  // the test ticks
     ReplaceSounds(std::make_unique<RecordingSounds>(sounds));
     auto recording = std::make_unique<RecordingTray>();
     tray = recording.get();

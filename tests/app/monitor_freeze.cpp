@@ -50,6 +50,28 @@ class MonitorFreezeTest : public QObject {
     cable.ClearProtocolLog();
   }
 
+  // Exit waits for the check, the window painting, and ends once the check has ended.
+  void exitDuringASilentCheckWaitsForItWithTheWindowAnswering() {
+    MonitorFixture fx;
+    QVERIFY(fx.TickToReady());
+    auto& cable = fx.window.cable;
+    cable.SetRealTimePacing(true);
+    cable.SetGbaSilent(true);
+    fx.frame->OnTimer(25);
+    QVERIFY(!fx.Monitor().Idle());
+    int ticks = 0;
+    QTimer painter;
+    connect(&painter, &QTimer::timeout, [&] {
+      if (++ticks == 10) cable.Unplug();  // the check then ends within one time-out
+    });
+    painter.start(20);
+    fx.frame->RunCommand(cmd::kAppExit);
+    QVERIFY(fx.frame->IsExiting());
+    QVERIFY(ticks >= 10);
+    QVERIFY(fx.Monitor().Idle());
+    cable.ClearProtocolLog();
+  }
+
   void aPulledCableIsSeenAtOnce() {
     MonitorFixture fx;
     QVERIFY(fx.TickToReady());
