@@ -55,6 +55,15 @@ class MonitorEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void theSoundsAreBuiltIn() {
+    for (const char* name : {"done.wav", "dead.wav", "tick.wav", "Global.wav"}) {
+      QFile sound(QStringLiteral(":/sounds/") + QLatin1String(name));
+      QVERIFY2(sound.open(QIODevice::ReadOnly), name);
+      const QByteArray bytes = sound.readAll();
+      QVERIFY(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE" && bytes.size() > 1000);
+    }
+  }
+
   void aFileGoesOnTheCartAndBackAndTheCartIsFormatted() {
     MonitorFixture fx;
     QVERIFY(fx.frame);
