@@ -229,6 +229,18 @@ class MonitorCommandsTest : public QObject {
     const FileTable written = NorFileTable(cable);
     cable.Cart().EraseNor(0x0E0000);  // the cart's table lost
     QVERIFY(fx.frame->IsCommandEnabled(cmd::kRestoreSystem));
+
+    // A cable pulled while the tables go out: said, and the restore stays possible.
+    cable.UnplugAfterBytes(20000);
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QCOMPARE(fx.frame->StatusText(),
+             QStringLiteral("Restore System failed: the link to the GBA was lost"));
+    QVERIFY(fx.App().IsRestorePending() != 0);
+    cable.Plug();
+    QVERIFY(fx.Tick());
+    QCOMPARE(fx.frame->MenuMode(), 2);
+    cable.ClearProtocolLog();
+
     QVERIFY(fx.Run(cmd::kRestoreSystem));
     QVERIFY(NorFileTable(cable) == written);
     QCOMPARE(FindTableEntryPtr("kept")->flags, kKindOther);
