@@ -70,6 +70,7 @@ class MonitorEndToEndTest : public QObject {
     auto& cable = fx.window.cable;
 
     QVERIFY(fx.TickToReady());
+    QVERIFY(fx.frame->isVisible());
     QVERIFY(cable.ClientRunning());
     QVERIFY(LoaderOnCart(cable));
     QCOMPARE(cable.Cart().NorByte(0x080000 + 76800), std::uint8_t{0xFF});
