@@ -29,7 +29,7 @@ void CMainFrame::ExitProgram() {
   m_timer->stop();
   m_tray->Remove();
   m_app.m_bLinkPresent = 0;
-  const bool linkWork = !m_monitor->Monitor().Idle();
+  const bool linkWork = !m_monitor->Stop(0);  // no new link work from here on
   if (UploadRunning() || linkWork) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatusText(QStringLiteral("Closing the link to the GBA..."));
@@ -37,7 +37,6 @@ void CMainFrame::ExitProgram() {
     m_monitor->Stop(kUploadWaitMs);
     QApplication::restoreOverrideCursor();
   }
-  m_monitor->Stop(0);
   QCoreApplication::quit();
 }
 
