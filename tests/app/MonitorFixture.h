@@ -58,7 +58,14 @@ struct MonitorFixture {
     tray = recording.get();
     frame->ReplaceTray(std::move(recording));
   }
-  ~MonitorFixture() { ReplaceSounds(nullptr); }
+  // A link test ends with the simulated GBA having seen no protocol fault.
+  ~MonitorFixture() {
+    ReplaceSounds(nullptr);
+    for (const std::string& line : window.cable.ProtocolLog()) {
+      QTest::qFail(("protocol: " + line).c_str(), __FILE__, __LINE__);
+      break;
+    }
+  }
   MonitorFixture(const MonitorFixture&) = delete;
   MonitorFixture& operator=(const MonitorFixture&) = delete;
 
