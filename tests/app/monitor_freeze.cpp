@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/frame/CommandIds.h"
+#include "link/LoaderSignals.h"
 #include "tests/app/MonitorFixture.h"
 
 namespace {
@@ -70,6 +71,23 @@ class MonitorFreezeTest : public QObject {
     QVERIFY(ticks >= 10);
     QVERIFY(fx.Monitor().Idle());
     cable.ClearProtocolLog();
+  }
+
+  // While the client upload holds the cart the ticks show its steps, and nothing else.
+  void theUploadShowsItsStepsWhileItRuns() {
+    MonitorFixture fx;
+    auto& cable = fx.window.cable;
+    cable.SetRealTimePacing(true);
+    cable.SetReadLatencyMicros(300000);
+    fx.frame->OnTimer(25);  // the cable is there: the upload starts
+    QVERIFY(WindowFixture::RunUntil([&] { return fx.frame->UploadRunning(); }, 5000));
+    QVERIFY(WindowFixture::RunUntil([] { return g_nLoaderStep.load() == 3; }, 5000));
+    fx.frame->OnTimer(25);
+    QCOMPARE(fx.frame->StatusText(), QStringLiteral("Begin to handshake with GBA..."));
+    QCOMPARE(fx.frame->Gate().HeldBy(), JobGate::Holder::kUpload);
+    QCOMPARE(fx.frame->MenuMode(), 0);
+    cable.SetRealTimePacing(false);
+    QVERIFY(fx.TickToReady());
   }
 
   void aPulledCableIsSeenAtOnce() {
