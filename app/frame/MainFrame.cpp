@@ -16,6 +16,7 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/StatusPanes.h"
 #include "app/frame/TrayIcon.h"
+#include "app/monitor/FrameMonitor.h"
 #include "app/panes/OutBarView.h"
 #include "link/UserMessages.h"
 
@@ -63,10 +64,12 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
   g_pMainFrame = this;
   UpdateOptionChecks();
   SetMenuState(0);
+  m_monitor = std::make_unique<FrameMonitor>(*this);
 }
 
 CMainFrame::~CMainFrame() {
   m_timer->stop();
+  m_monitor.reset();  // its link work ends before the link goes
   quarn::SetStatusTextHandler({});
   // The upload leaves its handshake when the link flag drops; a job runs to its end.
   m_app.m_bLinkPresent = 0;

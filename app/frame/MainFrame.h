@@ -27,6 +27,7 @@ class QTimer;
 class CNewQuarnApp;
 class CNewQuarnView;
 class ClientPanes;
+class FrameMonitor;
 class StatusPanes;
 class TrayIcon;
 
@@ -130,6 +131,27 @@ class CMainFrame : public QMainWindow {
   // An item of the outlook bar was chosen: the cart list shows that kind.
   void OnOutBarNotify(int index);
 
+  // ---- the link monitor and the cart-wide commands ----
+  // The 500 ms monitor of link, client, cart and jobs, with its link worker.
+  FrameMonitor& Monitor() const { return *m_monitor; }
+  void OnUpdateAll();
+  void OnFileDelete();
+  void OnPopupDelete();
+  void OnRefresh();
+  void OnFormat();
+  void OnRestoreSystem();
+  void OnBackupGame();
+  void OnFolderBackup();
+  void OnOriginalCart32();
+  void OnOriginalCart64();
+  void OnOriginalCart128();
+  void OnOriginalCart256();
+  void OnUpdateLoader();
+  void OnUpdateLogo();
+  void OnUpdateLinkerLogo();
+  void OnResetGba();
+  void OnRebuildBadBlockMap();
+
   // ---- IGF editor ----
   // A double click in the cart list: the IGF dialog on the topmost selected game.
   void OnIgfEditor();
@@ -170,6 +192,7 @@ class CMainFrame : public QMainWindow {
   QPointer<AboutTip> m_aboutTip;
   QMenu* m_gamePopup = nullptr;
   bool m_bExiting = false;
+  std::unique_ptr<FrameMonitor> m_monitor;
 
   // The latest status text from another thread, waiting for the window thread.
   std::mutex m_postedLock;

@@ -15,6 +15,7 @@
 #include "app/frame/CommandTable.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/Pictures.h"
+#include "app/monitor/FrameMonitor.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ bool CMainFrame::IsCommandEnabled(int id) const {
   CommandContext context;
   context.mode = m_modes.Mode();
   context.originalCart = m_modes.OriginalCart();
-  context.gateFree = m_gate.IsFree();
+  // The monitor's link work holds the cart only briefly: a command meeting it waits for it
+  // (RunCommand) rather than graying the menus every tick.
+  context.gateFree = m_gate.IsFree() || m_gate.HeldBy() == JobGate::Holder::kLinkTask;
   context.restorePending = m_app.IsRestorePending() != 0;
   return IsEnabledIn(row->enabling, context);
 }
@@ -134,6 +137,10 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::RunCommand(int id) {
   const CommandRow* row = FindCommand(id);
   if (row == nullptr || !IsCommandEnabled(id)) return;
+  if (row->enabling != Enabling::kAlways && m_gate.HeldBy() == JobGate::Holder::kLinkTask) {
+    m_monitor->DeferCommand(id);
+    return;
+  }
   (this->*(row->handler))();
 }
 

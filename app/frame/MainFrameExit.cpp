@@ -6,11 +6,13 @@
 #include "app/NewQuarnApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/TrayIcon.h"
+#include "app/monitor/FrameMonitor.h"
 #include "link/UserMessages.h"
 
 namespace {
 
-// How long Exit waits for the upload thread to notice the dropped link flag.
+// How long Exit waits for the upload thread to notice the dropped link flag, and then for
+// the monitor's link work to end.
 constexpr int kUploadWaitMs = 10000;
 
 }  // namespace
@@ -27,10 +29,12 @@ void CMainFrame::ExitProgram() {
   m_timer->stop();
   m_tray->Remove();
   m_app.m_bLinkPresent = 0;
-  if (UploadRunning()) {
+  const bool linkWork = !m_monitor->Stop(0);  // no new link work from here on
+  if (UploadRunning() || linkWork) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatusText(QStringLiteral("Closing the link to the GBA..."));
     WaitForUpload(kUploadWaitMs);
+    m_monitor->Stop(kUploadWaitMs);
     QApplication::restoreOverrideCursor();
   }
   QCoreApplication::quit();

@@ -12,6 +12,10 @@ constexpr std::uint32_t kNandBytes = VirtualCart::kNandPages * VirtualCart::kPag
 
 // Byte `at` of a data phase belongs to word at / 4 of the memory and travels as that
 // word's link bytes: most significant byte first, so stream byte 0 carries memory byte 3.
+// GBA video memory, where writes into GBA memory are kept.
+constexpr std::uint64_t kVideoStart = 0x06000000;
+constexpr std::uint64_t kVideoEnd = 0x06018000;
+
 constexpr std::uint32_t MemoryIndex(std::uint32_t at) {
   return (at & ~3u) + 3 - (at & 3u);
 }
@@ -305,6 +309,10 @@ void CartClient::WriteStreamByte(std::uint32_t at, std::uint8_t value) {
     }
   } else if (phase_.memory == Memory::Sram && index < VirtualCart::kSramSize) {
     cart_.SetSramByte(static_cast<std::uint32_t>(index), value);
+  } else if (phase_.memory == Memory::Gba && index >= kVideoStart && index < kVideoEnd) {
+    const std::size_t at = static_cast<std::size_t>(index - kVideoStart);
+    if (video_.size() <= at) video_.resize(kVideoEnd - kVideoStart, 0x00);
+    video_[at] = value;
   }
 }
 

@@ -33,6 +33,8 @@ class CartClient {
   bool InDataPhase() const { return phase_.left > 0; }
   // One byte of a data phase: the host's byte in, the client's byte back.
   std::uint8_t DataByte(std::uint8_t in);
+  // GBA video memory (0x06000000 on), as far as writes into GBA memory reached it.
+  const std::vector<std::uint8_t>& VideoMemory() const { return video_; }
 
  private:
   enum class Await {
@@ -90,6 +92,7 @@ class CartClient {
   std::uint32_t count_ = 0;  // byte count of the command whose parameter is awaited
   PendingRead read_;
   Phase phase_;
+  std::vector<std::uint8_t> video_;
   std::uint32_t batchBlock_ = 0;
   std::uint32_t batchRecord_ = 0;
 };

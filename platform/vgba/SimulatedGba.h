@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/vgba/CartClient.h"
 #include "platform/vgba/MultibootReceiver.h"
@@ -35,6 +36,7 @@ class SimulatedGba {
   // The link came back: a half-shifted word and a half-done command are dropped.
   void Realign();
 
+  const std::vector<std::uint8_t>& VideoMemory() const { return client_.VideoMemory(); }
   MultibootReceiver& Bios() { return bios_; }
   const MultibootReceiver& Bios() const { return bios_; }
 

@@ -105,6 +105,11 @@ void VirtualCable::SetMultibootKey(std::optional<std::uint8_t> key) {
   state_->gba.Bios().SetKeyByte(key);
 }
 
+std::vector<std::uint8_t> VirtualCable::VideoMemory() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->gba.VideoMemory();
+}
+
 std::vector<std::uint8_t> VirtualCable::UploadedProgram() const {
   std::lock_guard lock(state_->mutex);
   return state_->gba.Bios().Program();

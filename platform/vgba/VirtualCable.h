@@ -62,6 +62,9 @@ class VirtualCable {
   void SetGbaSilent(bool silent);
   // The key byte cc that the BIOS puts into its reply to 0x63pp; pseudo-random when unset.
   void SetMultibootKey(std::optional<std::uint8_t> key);
+  // GBA video memory (96 KB from 0x06000000) as the client's writes into GBA memory left
+  // it, in plain byte order; empty before the first such write.
+  std::vector<std::uint8_t> VideoMemory() const;
   // Header and decrypted body, in plain byte order, of the last upload that started the client.
   std::vector<std::uint8_t> UploadedProgram() const;
 

@@ -1,6 +1,7 @@
 // A started program for window tests: the application object after start-up (temporary
 // program folder, option store and lock folder, "dir.ini" written), its link bound to an
-// in-process virtual cable on the cable's own clock, and the messages it showed.
+// in-process virtual cable on the cable's own clock, and the messages it showed. The 500 ms
+// timer is stopped: a test ticks the monitor itself.
 #pragma once
 
 #include <QApplication>
@@ -32,6 +33,9 @@ struct WindowFixture {
     app = std::make_unique<CNewQuarnApp>(env);
     if (!app->InitInstance()) return;
     frame = app->mainWindow();
+    // The 500 ms tick would watch the cable and change menus, tables and the gate on its
+    // own; window tests tick when they mean to (OnTimer(25)).
+    frame->Timer()->stop();
     cable.Install();
     app->BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
     app->SetClock(&cable.Clock());

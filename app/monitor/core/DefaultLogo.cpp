@@ -1,0 +1,7 @@
+#include "app/monitor/core/DefaultLogo.h"
+
+#include "res/Pictures.h"
+
+bool DefaultLogoPicture(ScreenPicture& picture) {
+  return ConvertScreenBitmap(DefaultLogoBmp(), picture);
+}

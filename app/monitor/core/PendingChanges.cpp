@@ -1,0 +1,47 @@
+#include "app/monitor/core/PendingChanges.h"
+
+#include <set>
+
+#include "cart/CartTables.h"
+#include "cart/FileTable.h"
+#include "cart/IgfRecords.h"
+#include "cart/JobSignals.h"
+#include "cart/PendingQueue.h"
+
+std::size_t CountPendingChanges() {
+  std::set<std::string> names;
+  for (std::size_t slot = 0; slot < kListedSlots; ++slot) {
+    const FileTableEntry& entry = g_FileTable[slot];
+    if (entry.IsUsed() && entry.IsPending()) names.insert(entry.Name());
+  }
+  for (const PendingFile& file : g_pPendingFiles)
+    names.insert(file.Key());
+  for (const IgfRecord& record : g_pIgfRecords)
+    names.insert(record.name);
+  return names.size();
+}
+
+void DropPendingChanges() {
+  g_pPendingFiles.clear();
+  g_pIgfRecords.clear();
+  g_nPendingBytes = 0;
+}
+
+void RecountPendingBytes() {
+  std::uint32_t bytes = 0;
+  for (const PendingFile& file : g_pPendingFiles) {
+    bytes += GetEntryFileSize(file.Key());
+  }
+  g_nPendingBytes = bytes;
+}
+
+std::string DropPendingQuestion(std::size_t count) {
+  return std::to_string(count) +
+         " file(s) waiting for Update All will be dropped when the cart's tables are read "
+         "again. Go on?";
+}
+
+std::string DroppedPendingText(std::size_t count) {
+  return std::to_string(count) +
+         " file(s) waiting for Update All were dropped: the cart's tables were read again.";
+}
