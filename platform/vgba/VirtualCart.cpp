@@ -120,6 +120,7 @@ void VirtualCart::SetPage(std::uint32_t page, std::span<const std::uint8_t> byte
 bool VirtualCart::ProgramPage(std::uint32_t page, std::span<const std::uint8_t> bytes) {
   CheckRange(page, 1, kNandPages, "NAND page");
   CheckRange(0, bytes.size(), kPageSize, "NAND page bytes");
+  blocksWritten_[page / kPagesPerBlock] = true;
   bool clearsOnly = true;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const std::size_t where = PageBase(page) + at;
@@ -136,6 +137,7 @@ bool VirtualCart::ProgramPage(std::uint32_t page, std::span<const std::uint8_t> 
 
 void VirtualCart::EraseBlock(std::uint32_t block) {
   CheckRange(block, 1, kNandBlocks, "NAND block");
+  blocksWritten_[block] = true;
   if (IsBadBlock(block)) {
     return;
   }
@@ -165,6 +167,20 @@ void VirtualCart::SetMetaWord(std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) {
     image_->Set(kMetaBase + at + k, static_cast<std::uint8_t>(value >> (8 * k)));
   }
+}
+
+std::vector<std::uint32_t> VirtualCart::NandBlocksWritten() const {
+  std::vector<std::uint32_t> blocks;
+  for (std::uint32_t block = 0; block < kNandBlocks; ++block) {
+    if (blocksWritten_[block]) {
+      blocks.push_back(block);
+    }
+  }
+  return blocks;
+}
+
+void VirtualCart::ForgetNandWrites() {
+  blocksWritten_.assign(kNandBlocks, false);
 }
 
 std::uint32_t VirtualCart::NandId() const {

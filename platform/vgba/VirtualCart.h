@@ -69,6 +69,10 @@ class VirtualCart {
   bool IsBadBlock(std::uint32_t block) const;
   // Marks a block bad as the factory does: the flag, and 0x00 in spare byte 0 of its first page.
   void MarkFactoryBadBlock(std::uint32_t block);
+  // The blocks that an erase or a program reached since the cart was made or since
+  // ForgetNandWrites, in ascending order (SetPage, for setting a cart up, is not counted).
+  std::vector<std::uint32_t> NandBlocksWritten() const;
+  void ForgetNandWrites();
   std::uint32_t NandId() const;
   void SetNandId(std::uint32_t id);
   // The answer to the alternative identifier command; 0xFFFFFFFF unless set.
@@ -91,6 +95,7 @@ class VirtualCart {
   void SetMetaWord(std::size_t at, std::uint32_t value);
 
   std::unique_ptr<CartImage> image_;
+  std::vector<bool> blocksWritten_ = std::vector<bool>(kNandBlocks, false);
 };
 
 }  // namespace quarn::vgba
