@@ -54,6 +54,8 @@ bool WriteQueuedFiles() {
         return Stop(kErrEntryMissing);
       }
     }
+    // The pending byte count keeps counting only what still waits in the queue.
+    g_nPendingBytes -= std::min(g_nPendingBytes.load(), node.size);
     g_pPendingFiles.pop_front();
   }
   return true;

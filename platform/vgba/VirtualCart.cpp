@@ -81,6 +81,7 @@ void VirtualCart::SetNor(std::uint32_t offset, std::span<const std::uint8_t> byt
 
 bool VirtualCart::ProgramNorByte(std::uint32_t offset, std::uint8_t value) {
   CheckRange(offset, 1, kNorSize, "NOR");
+  sectorsWritten_[offset >> 16] = true;
   const std::uint8_t old = image_->Get(kNorBase + offset);
   if ((old & value) != old) {
     image_->Set(kNorBase + offset, old & value);
@@ -91,7 +92,22 @@ bool VirtualCart::ProgramNorByte(std::uint32_t offset, std::uint8_t value) {
 void VirtualCart::EraseNor(std::uint32_t offset) {
   CheckRange(offset, 1, kNorSize, "NOR");
   const NorEraseUnit unit = EraseUnitOf(offset);
+  sectorsWritten_[unit.start >> 16] = true;
   image_->Fill(kNorBase + unit.start, unit.size, 0xFF);
+}
+
+std::vector<std::uint32_t> VirtualCart::NorSectorsWritten() const {
+  std::vector<std::uint32_t> sectors;
+  for (std::uint32_t sector = 0; sector < sectorsWritten_.size(); ++sector) {
+    if (sectorsWritten_[sector]) {
+      sectors.push_back(sector);
+    }
+  }
+  return sectors;
+}
+
+void VirtualCart::ForgetNorWrites() {
+  sectorsWritten_.assign(sectorsWritten_.size(), false);
 }
 
 std::vector<std::uint8_t> VirtualCart::ReadPage(std::uint32_t page) const {

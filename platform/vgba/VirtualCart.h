@@ -56,6 +56,11 @@ class VirtualCart {
   bool ProgramNorByte(std::uint32_t offset, std::uint8_t value);
   // Erases the unit holding `offset`.
   void EraseNor(std::uint32_t offset);
+  // The 64 KB sectors (offset >> 16; the boot units count as sector 0) that an erase or a
+  // program reached since the cart was made or since ForgetNorWrites, in ascending order
+  // (SetNor, for setting a cart up, is not counted).
+  std::vector<std::uint32_t> NorSectorsWritten() const;
+  void ForgetNorWrites();
 
   // ---- NAND ----
   // 2112 bytes: data, then spare.
@@ -96,6 +101,7 @@ class VirtualCart {
 
   std::unique_ptr<CartImage> image_;
   std::vector<bool> blocksWritten_ = std::vector<bool>(kNandBlocks, false);
+  std::vector<bool> sectorsWritten_ = std::vector<bool>(kNorSize >> 16, false);
 };
 
 }  // namespace quarn::vgba

@@ -238,18 +238,6 @@ TEST_F(CableCutTest, UpdateAllWritesAQueuedFileOnlyToThePagesItsEntryOwns) {
 
 // ---- reads cut short, and the PC file they were meant for ----
 
-const char* FaultName(Fault fault) {
-  switch (fault) {
-    case Fault::kPull:
-      return "Pull";
-    case Fault::kGbaReset:
-      return "Reset";
-    case Fault::kGbaSilent:
-      return "Silent";
-  }
-  return "";
-}
-
 struct ReadCut {
   const char* name;
   Fault fault;

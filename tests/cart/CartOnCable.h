@@ -34,6 +34,18 @@ using Bytes = std::vector<std::uint8_t>;
 using Fault = quarn::vgba::VirtualCable::Fault;
 using Journal = std::vector<quarn::vgba::VirtualCable::JournalWord>;
 
+inline const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::kPull:
+      return "Pull";
+    case Fault::kGbaReset:
+      return "Reset";
+    case Fault::kGbaSilent:
+      return "Silent";
+  }
+  return "";
+}
+
 inline Bytes Pattern(std::size_t size, std::uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes bytes(size);
@@ -99,6 +111,13 @@ inline std::uint64_t LastCommandAt(const Journal& journal, std::uint32_t word) {
   return kNoOffset;
 }
 
+// Where the soak keeps its PC files: it writes thousands of restore files and backups, each
+// flushed to its disk, so a memory file system is taken where there is one.
+inline std::filesystem::path SoakFolder() {
+  const std::filesystem::path memory = "/dev/shm";
+  return std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+}
+
 class CartOnCable {
  public:
   quarn::vgba::VirtualCable cable;
@@ -106,8 +125,9 @@ class CartOnCable {
   std::filesystem::path dir;
 
   // A fresh engine, the client running, the link open with the cart detected, and a
-  // private folder named after `name`; false when the link could not be opened.
-  bool StartCart(const std::string& name) {
+  // private folder named after `name` in `parent`; false when the link could not be opened.
+  bool StartCart(const std::string& name,
+                 const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
     ResetCartEngine();
     g_bIgf = 0;
     g_bAutoBackupSave = 0;
@@ -120,8 +140,7 @@ class CartOnCable {
       return false;
     }
     g_pLink = &link;
-    dir = std::filesystem::temp_directory_path() /
-          ("quarn-cart-" + name + "-" + std::to_string(::getpid()));
+    dir = parent / ("quarn-cart-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     g_szAppDir.Set(dir.string() + "/");
