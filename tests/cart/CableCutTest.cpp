@@ -565,7 +565,8 @@ class TableWriteCutTest : public CableCutTest,
                           public ::testing::WithParamInterface<std::tuple<bool, TableWriteCut>> {};
 
 TEST_P(TableWriteCutTest, ACutTableWriteDiffersFromTheRestoreFile) {
-  const auto& [isDelete, cut] = GetParam();
+  const bool isDelete = std::get<0>(GetParam());
+  const TableWriteCut& cut = std::get<1>(GetParam());
   Add("first.bin", Pattern(10 * 1024, 51));
   Add("second.bin", Pattern(10 * 1024, 52));
   Commit();
