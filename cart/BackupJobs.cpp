@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 #include <new>
 #include <span>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
 #include "cart/PageChains.h"
+#include "cart/ReplacingFile.h"
 #include "cart/imageprep/RomUnpatch.h"
 #include "link/LinkBuffers.h"
 #include "link/WireOrder.h"
@@ -74,8 +74,8 @@ void BackupFile(const BackupThreadParams& params) {
     g_nCartError = kErrPending;
     return;
   }
-  std::ofstream file(params.path, std::ios::binary | std::ios::trunc);
-  if (!file) {
+  ReplacingFile file(params.path);
+  if (!file.IsOpen()) {
     g_nCartError = kErrCreateFile;
     return;
   }
@@ -94,15 +94,44 @@ void BackupFile(const BackupThreadParams& params) {
     g_nCartError = kErrBadRange;
     return;
   }
+  CartLink().Sync();  // the client answers after the last page: its bytes are the file's
   std::uint32_t size = static_cast<std::uint32_t>(image.size());
   RestoreOriginalImage(image, size, entry);
-  file.write(reinterpret_cast<const char*>(image.data()), size);
+  if (!file.Write(image.data(), size) || !file.Commit()) {
+    g_nCartError = kErrCreateFile;
+  }
+}
+
+// The chunks go to a file beside the target, which takes the target's place once the
+// last chunk has arrived and the client has answered after it.
+void DumpCartridge(const BackupThreadParams& params) {
+  ReplacingFile file(params.path);
+  if (!file.IsOpen()) {
+    g_nCartError = kErrCreateFile;
+    return;
+  }
+  CNewQuarnLink& link = CartLink();
+  const std::uint32_t chunks = params.sizeMB * 64;
+  for (std::uint32_t i = 0; i < chunks; ++i) {
+    link.Sync();
+    ReadNorWhole(i * kDumpChunk, kDumpChunk);
+    ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
+    g_nDumpDone += 1;
+    if (!file.Write(g_RxBuffer.data(), kDumpChunk)) {
+      g_nCartError = kErrCreateFile;
+      return;
+    }
+  }
+  link.Sync();
+  if (!file.Commit()) {
+    g_nCartError = kErrCreateFile;
+  }
 }
 
 }  // namespace
 
 unsigned BackupGameThread(void* parameter) {
-  // A lost link ends the job through the runner; the PC file is written only at the end.
+  // A lost link ends the job through the runner; an earlier file at the path stays as it was.
   if (parameter) {
     BackupFile(*static_cast<const BackupThreadParams*>(parameter));
   }
@@ -110,24 +139,11 @@ unsigned BackupGameThread(void* parameter) {
 }
 
 unsigned DumpOriginalCartThread(void* parameter) {
-  // A lost link ends the job through the runner; the PC file holds the chunks read so far.
-  const auto* params = static_cast<const BackupThreadParams*>(parameter);
-  std::ofstream file;
-  if (params) {
-    file.open(params->path, std::ios::binary | std::ios::trunc);
-  }
-  if (!file) {
+  // A lost link ends the job through the runner; an earlier file at the path stays as it was.
+  if (!parameter) {
     g_nCartError = kErrCreateFile;
     return 0;
   }
-  CNewQuarnLink& link = CartLink();
-  const std::uint32_t chunks = params->sizeMB * 64;
-  for (std::uint32_t i = 0; i < chunks; ++i) {
-    link.Sync();
-    link.ReadNor(i * kDumpChunk, kDumpChunk);
-    ToWireOrderBuffer(g_RxBuffer.data(), kDumpChunk);
-    g_nDumpDone += 1;
-    file.write(reinterpret_cast<const char*>(g_RxBuffer.data()), kDumpChunk);
-  }
+  DumpCartridge(*static_cast<const BackupThreadParams*>(parameter));
   return 0;
 }

@@ -18,9 +18,8 @@ constexpr std::uint32_t kProbeChunk = 16384;
 
 void ReadPagesInto(std::uint32_t first, std::uint32_t pages, std::vector<std::uint8_t>& out,
                    std::size_t limit) {
-  CNewQuarnLink& link = CartLink();
-  link.Sync();
-  link.ReadNand(first, pages * kPageLinkSize);
+  CartLink().Sync();
+  ReadNandWhole(first, pages * kPageLinkSize);
   ToWireOrderBuffer(g_RxBuffer.data(), pages * kPageLinkSize);
   for (std::uint32_t p = 0; p < pages && out.size() < limit; ++p) {
     const auto* data = g_RxBuffer.data() + p * kPageLinkSize;
@@ -55,6 +54,7 @@ std::uint32_t ReadCartFile(const std::string& name, std::uint32_t offset, std::u
   for (std::uint32_t i = 0; i < count && skip + i < pages.size(); ++i) {
     ReadPagesInto(pages[skip + i].page, 1, buffer, static_cast<std::size_t>(count) * kPageDataSize);
   }
+  CartLink().Sync();  // the client answers after the last page: its bytes are the page's
   const std::uint32_t got =
       buffer.size() > within ? static_cast<std::uint32_t>(buffer.size()) - within : 0;
   const std::uint32_t copied = std::min(n, got);
@@ -65,7 +65,8 @@ std::uint32_t ReadCartFile(const std::string& name, std::uint32_t offset, std::u
 int IsCartChunkBlank(std::uint32_t megabyte) {
   CNewQuarnLink& link = CartLink();
   link.Sync();
-  link.ReadNor(megabyte * 0x100000, kProbeChunk);
+  ReadNorWhole(megabyte * 0x100000, kProbeChunk);
+  link.Sync();  // the client answers after the chunk: its bytes are the cartridge's
   ToWireOrderBuffer(g_RxBuffer.data(), kProbeChunk);
   const auto begin = g_RxBuffer.begin();
   const auto end = begin + kProbeChunk;

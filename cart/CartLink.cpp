@@ -4,6 +4,7 @@
 
 #include "cart/CartLink.h"
 #include "cart/PageAllocator.h"
+#include "cart/PendingWork.h"
 #include "link/LinkBuffers.h"
 #include "link/LinkLost.h"
 #include "link/WireOrder.h"
@@ -44,6 +45,15 @@ void FetchTable(std::uint32_t address, bool isPageMap, std::uint8_t* target) {
     std::copy_n(g_RxBuffer.begin(), kChunk, target + i * kChunk);
     ToWireOrderBuffer(target + i * kChunk, kChunk);
   }
+  // A GBA that reset during the last chunk still clocks bytes back; only a client that
+  // answers afterwards vouches for them.
+  link.Sync();
+}
+
+void RequireWhole(std::uint32_t got, std::uint32_t asked) {
+  if (got != asked) {
+    throw LinkLostError();
+  }
 }
 
 // Erased sector, then four 16 KB writes of the stored bytes in wire order.
@@ -67,16 +77,31 @@ CNewQuarnLink& CartLink() {
   return *g_pLink;
 }
 
+void ReadNandWhole(std::uint32_t page, std::uint32_t count) {
+  RequireWhole(CartLink().ReadNand(page, count), count);
+}
+
+void ReadSramWhole(std::uint32_t offset, std::uint32_t count) {
+  RequireWhole(CartLink().ReadSram(offset, count), count);
+}
+
+void ReadNorWhole(std::uint32_t address, std::uint32_t count) {
+  RequireWhole(CartLink().ReadNor(address, count), count);
+}
+
 void FetchFileTable() {
   std::vector<std::uint8_t> bytes(kTableBytes);
   FetchTable(kFileTableAddress, false, bytes.data());
   DecodeFileTable(bytes.data(), g_FileTable);
+  DropPendingWorkWithoutEntries();
 }
 
-void FetchPageMap() {
+TableAgreement FetchPageMap() {
   PageMap map;
   FetchTable(kPageMapAddress, true, map.data());
   g_PageMap = map;
+  KeepPendingPagesUsed();
+  return KeepCommittedPagesUsed();
 }
 
 void FetchBadBlockMap() {
@@ -90,11 +115,12 @@ void WriteTablesToNor(const PageMap& pageMap, const FileTable& table) {
   std::vector<std::uint8_t> tableBytes(kTableBytes);
   EncodeFileTable(table, tableBytes.data());
   link.Sync();
-  link.EraseNor(kPageMapAddress);
-  link.Sync();
   link.EraseNor(kFileTableAddress);
+  link.Sync();
+  link.EraseNor(kPageMapAddress);
   WriteNorTable(kPageMapAddress, pageMap.data());
   WriteNorTable(kFileTableAddress, tableBytes.data());
+  link.Sync();
 }
 
 std::uint32_t GetSramSize() {

@@ -14,6 +14,7 @@
 #include "cart/PageChains.h"
 #include "cart/PendingEdits.h"
 #include "cart/PendingQueue.h"
+#include "cart/RestoreFile.h"
 #include "cart/SaveAreas.h"
 #include "link/OptionFlags.h"
 
@@ -93,7 +94,8 @@ void RemoveFromTable(const std::string& name) {
 }
 
 // The cart's tables after a delete: the page map as it is, the file table without the
-// entries that are still pending.
+// entries that are still pending. The restore file gets them first, as Update All does,
+// so that a table write cut short can be restored to what this delete meant to write.
 void WriteTablesAfterDelete() {
   g_FileTableCopy = g_FileTable;
   for (std::size_t slot = 0; slot < kListedSlots; ++slot) {
@@ -101,8 +103,12 @@ void WriteTablesAfterDelete() {
       g_FileTableCopy[slot] = FileTableEntry();
     }
   }
+  if (!WriteRestoreFile(RestoreFilePath(), g_PageMap, g_FileTableCopy)) {
+    g_nCartError = kErrCreateFile;
+    return;
+  }
+  SetRestorePending();
   WriteTablesToNor(g_PageMap, g_FileTableCopy);
-  CartLink().Sync();
 }
 
 // Works through the names; false when a name is missing (the cart's tables are then left).

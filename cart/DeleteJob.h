@@ -1,5 +1,7 @@
 // Delete: removes the named files from the cart (a committed game's save is first copied
-// to the default folder when the automatic save backup is on) and rewrites the tables.
+// to the default folder when the automatic save backup is on) and rewrites the tables,
+// after keeping the tables it writes in the restore file (code 7, and no table write, when
+// that fails).
 #pragma once
 
 #include <string>

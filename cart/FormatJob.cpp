@@ -5,13 +5,20 @@
 #include "cart/FormatJob.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
+#include "cart/RestoreFile.h"
 #include "link/LinkBuffers.h"
 
 namespace {
 
 constexpr std::uint32_t kNorSector = 0x10000;
 
-// The NOR erase unit for sector index s, or 0xFFFFFFFF for the two kept sectors.
+constexpr std::uint32_t kPageMapSector = 12;
+constexpr std::uint32_t kFileTableSector = 14;
+
+// The NOR erase unit for sector index s, or 0xFFFFFFFF for the two kept sectors. The file
+// table's sector takes the page map's turn and the page map's the file table's: the file
+// table is gone before the map, so a cut between the two never leaves committed entries
+// over a map that calls their pages free.
 std::uint32_t FormatUnitOf(std::uint32_t s) {
   switch (s) {
     case 1:
@@ -23,6 +30,10 @@ std::uint32_t FormatUnitOf(std::uint32_t s) {
     case 10:
     case 11:
       return 0xFFFFFFFFu;
+    case kPageMapSector:
+      return kFileTableSector * kNorSector;
+    case kFileTableSector:
+      return kPageMapSector * kNorSector;
     default:
       return s * kNorSector;
   }
@@ -59,9 +70,11 @@ void EraseGoodBlocks(CNewQuarnLink& link) {
 }  // namespace
 
 unsigned FormatCartThread(void*) {
-  // A lost link ends the job through the runner; what was erased stays erased.
+  // A lost link ends the job through the runner; what was erased stays erased. The restore
+  // file speaks of data this job erases: its marker goes before the first erase.
   g_nFormatPhase = 1;
   CNewQuarnLink& link = CartLink();
+  ClearRestorePending();
   EraseNorUnits(link);
   g_nFormatPhase = 2;
   EraseGoodBlocks(link);
@@ -70,6 +83,7 @@ unsigned FormatCartThread(void*) {
   std::memset(g_TxBuffer.data(), 0, kLiveSaveClearBytes);
   link.Sync();
   link.WriteSram(kLiveSaveOffset, kLiveSaveClearBytes);
+  link.Sync();  // the client answers after the last write: the record is clear
   g_nFormatPhase = 3;
   return 0;
 }

@@ -32,7 +32,7 @@ std::uint32_t ReadPageChain(std::uint32_t firstPage, std::uint8_t* buffer, std::
       break;  // a link out of the NAND ends the read early
     }
     link.Sync();
-    link.ReadNand(page, kPageLinkSize);
+    ReadNandWhole(page, kPageLinkSize);
     ToWireOrderBuffer(g_RxBuffer.data(), kPageLinkSize);
     if (i + 1 < pages) {
       std::copy_n(g_RxBuffer.begin(), kPageDataSize, buffer + copied);
@@ -46,6 +46,9 @@ std::uint32_t ReadPageChain(std::uint32_t firstPage, std::uint8_t* buffer, std::
       std::copy_n(g_RxBuffer.begin(), last, buffer + copied);
       copied += last;
     }
+  }
+  if (copied != 0) {
+    link.Sync();  // the client answers after the last page: its bytes are the page's
   }
   return copied;
 }

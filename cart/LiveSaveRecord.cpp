@@ -10,9 +10,8 @@
 namespace {
 
 std::uint32_t ReadSramWord(std::uint32_t offset) {
-  CNewQuarnLink& link = CartLink();
-  link.Sync();
-  link.ReadSram(offset, kLiveSaveClearBytes);
+  CartLink().Sync();
+  ReadSramWhole(offset, kLiveSaveClearBytes);
   std::uint8_t word[4];
   std::memcpy(word, g_RxBuffer.data(), 4);
   ToWireOrder(word);

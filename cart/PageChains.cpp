@@ -15,18 +15,17 @@
 namespace {
 
 std::uint32_t ReadSpareLink(std::uint32_t page) {
-  CNewQuarnLink& link = CartLink();
-  link.Sync();
-  link.ReadNand(page, kPageLinkSize);
+  CartLink().Sync();
+  ReadNandWhole(page, kPageLinkSize);
   std::uint8_t spare[kPageSpareSize];
   std::copy_n(g_RxBuffer.begin() + kPageDataSize, kPageSpareSize, spare);
   ToWireOrderBuffer(spare, kPageSpareSize);
   return LoadLe32(spare + kSpareNextPage);
 }
 
-// Walks links from `first`: page by page, or block by block through each block's last page.
-bool Walk(std::uint32_t first, PageList& out, bool blocks, bool countDelete) {
-  out.clear();
+// Follows links from `first`: page by page, or block by block through each block's last
+// page.
+bool FollowLinks(std::uint32_t first, PageList& out, bool blocks, bool countDelete) {
   const std::uint32_t align = blocks ? kPagesPerBlock : 1;
   std::vector<bool> seen(kNandPages, false);
   std::uint32_t page = first;
@@ -45,6 +44,17 @@ bool Walk(std::uint32_t first, PageList& out, bool blocks, bool countDelete) {
     }
     page = next;
   }
+}
+
+// A walk ends with a ping: a GBA that reset during the last read still clocks bytes back,
+// and only a client that answers afterwards vouches for the links read.
+bool Walk(std::uint32_t first, PageList& out, bool blocks, bool countDelete) {
+  out.clear();
+  const bool whole = FollowLinks(first, out, blocks, countDelete);
+  if (!out.empty()) {
+    CartLink().Sync();
+  }
+  return whole;
 }
 
 PageList WalkOrNothing(std::uint32_t first, bool blocks, bool countDelete) {
@@ -66,7 +76,7 @@ std::uint32_t ReadNextBlock(std::uint32_t page) {
 }
 
 std::uint8_t ReadPageSpareHead(std::uint32_t page) {
-  CartLink().ReadNand(page, kPageLinkSize);
+  ReadNandWhole(page, kPageLinkSize);
   return g_RxBuffer[kPageDataSize];
 }
 

@@ -16,5 +16,10 @@ inline void FreeList(PageList& list) {
   list.clear();
 }
 
+// The first page of a list; 0xFFFFFFFF (no page) for an empty one.
+inline std::uint32_t FirstPageOf(const PageList& list) {
+  return list.empty() ? 0xFFFFFFFFu : list.front().page;
+}
+
 // The list of `count` consecutive pages from `first`.
 PageList ConsecutivePages(std::uint32_t first, std::uint32_t count);

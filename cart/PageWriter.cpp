@@ -1,5 +1,7 @@
 #include "cart/PageWriter.h"
 
+#include <vector>
+
 #include "cart/CartLink.h"
 #include "cart/JobSignals.h"
 #include "cart/PageRecord.h"
@@ -16,8 +18,31 @@ std::uint32_t BytesOfPage(std::uint32_t offset, std::uint32_t size) {
 
 }  // namespace
 
-void WritePageList(std::uint8_t mode, const std::uint8_t* data, const PageList& list,
+bool IsWholeBlockList(const PageList& list) {
+  std::vector<bool> entered(kNandBlocks, false);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::uint32_t page = list[i].page;
+    if (page < kPagesPerBlock || page >= kNandPages) {
+      return false;
+    }
+    if (page % kPagesPerBlock == 0) {
+      const bool previousFull = i == 0 || list[i - 1].page % kPagesPerBlock == kPagesPerBlock - 1;
+      if (entered[page / kPagesPerBlock] || !previousFull) {
+        return false;
+      }
+      entered[page / kPagesPerBlock] = true;
+    } else if (i == 0 || page != list[i - 1].page + 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WritePageList(std::uint8_t mode, const std::uint8_t* data, const PageList& list,
                    std::uint32_t size, std::uint32_t tag) {
+  if (!IsWholeBlockList(list)) {
+    return false;
+  }
   CNewQuarnLink& link = CartLink();
   std::uint32_t offset = 0;
   std::size_t k = 0;
@@ -57,4 +82,5 @@ void WritePageList(std::uint8_t mode, const std::uint8_t* data, const PageList& 
     g_nBytesWritten += static_cast<std::uint32_t>(k) * kPageDataSize;
   }
   link.Sync();
+  return true;
 }

@@ -13,6 +13,7 @@ int QueuePendingFile(PageList& romPages, PageList& savePages, const std::uint8_t
     PendingFile node;
     node.name = name.substr(0, kPendingNameMax);
     node.title = title.substr(0, kRomTitleSize);
+    node.size = size;
     const std::uint32_t rounded = (size + kPageDataSize - 1) / kPageDataSize * kPageDataSize;
     node.data.assign(rounded, 0xFF);
     if (size != 0) {

@@ -1,16 +1,35 @@
 #include "cart/RestoreFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "cart/CartFolders.h"
+#include "cart/ReplacingFile.h"
 
 namespace {
 
 std::mutex g_markerLock;
-RestoreMarkerHandler g_marker;
+RestoreMarkerHandler g_markerSet;
+RestoreMarkerHandler g_markerClear;
+
+RestoreMarkerHandler Swap(RestoreMarkerHandler& slot, RestoreMarkerHandler handler) {
+  std::lock_guard lock(g_markerLock);
+  return std::exchange(slot, std::move(handler));
+}
+
+void Call(const RestoreMarkerHandler& slot) {
+  RestoreMarkerHandler handler;
+  {
+    std::lock_guard lock(g_markerLock);
+    handler = slot;
+  }
+  if (handler) {
+    handler();
+  }
+}
 
 }  // namespace
 
@@ -22,14 +41,8 @@ bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const Fil
   std::vector<std::uint8_t> bytes(2 * kTableBytes);
   std::copy(pageMap.begin(), pageMap.end(), bytes.begin());
   EncodeFileTable(table, bytes.data() + kTableBytes);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    return false;
-  }
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return static_cast<bool>(file);
+  ReplacingFile file(path);
+  return file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 bool ReadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table) {
@@ -47,18 +60,34 @@ bool ReadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table
   return true;
 }
 
+RestoreFileMatch TablesMatchRestoreFile(const std::string& path, const PageMap& pageMap,
+                                        const FileTable& table) {
+  PageMap savedMap;
+  FileTable savedTable;
+  if (!ReadRestoreFile(path, savedMap, savedTable)) {
+    return RestoreFileMatch::kNoRestoreFile;
+  }
+  CommitEntries(savedTable);
+  const bool same = savedMap == pageMap && savedTable == table;
+  return same ? RestoreFileMatch::kMatch : RestoreFileMatch::kDiffer;
+}
+
+RestoreFileMatch TablesMatchRestoreFile() {
+  return TablesMatchRestoreFile(RestoreFilePath(), g_PageMap, g_FileTable);
+}
+
 RestoreMarkerHandler SetRestoreMarkerHandler(RestoreMarkerHandler handler) {
-  std::lock_guard lock(g_markerLock);
-  return std::exchange(g_marker, std::move(handler));
+  return Swap(g_markerSet, std::move(handler));
+}
+
+RestoreMarkerHandler SetRestoreMarkerClearHandler(RestoreMarkerHandler handler) {
+  return Swap(g_markerClear, std::move(handler));
 }
 
 void SetRestorePending() {
-  RestoreMarkerHandler handler;
-  {
-    std::lock_guard lock(g_markerLock);
-    handler = g_marker;
-  }
-  if (handler) {
-    handler();
-  }
+  Call(g_markerSet);
+}
+
+void ClearRestorePending() {
+  Call(g_markerClear);
 }

@@ -1,6 +1,6 @@
 // The local restore file: the page map then the file table, 65536 bytes each, no header.
-// Update All writes it just before it rewrites the cart's tables, so the tables can be
-// brought back after a failed or unwanted run.
+// Update All and Delete write it with the tables they are about to write to the cart, so
+// the cart's tables can be brought back after a table write that did not finish.
 #pragma once
 
 #include <functional>
@@ -10,13 +10,32 @@
 
 // The restore file's path: the program folder and "1.dat" ("%s1.dat").
 std::string RestoreFilePath();
-// Writes both tables; false when the file cannot be created or fully written.
+// Writes both tables beside the file and puts them in its place only when complete; false
+// (and an earlier restore file as it was) when that failed.
 bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const FileTable& table);
 // Reads both tables; false (and nothing changed) when the file is missing or short.
 bool ReadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table);
 
-// The program's marker that a restore file exists (kept in the option store); the engine
-// calls it after a successful restore-file write. Without a handler it does nothing.
+// How the tables fetched from the cart stand against the restore file.
+enum class RestoreFileMatch {
+  kNoRestoreFile,  // missing or short: nothing to compare with
+  kMatch,          // the cart holds what the last table write (or restore) wrote
+  kDiffer,         // the last table write did not finish
+};
+// Compares a page map and file table fetched from the cart with the restore file's, its
+// entries committed as the restore command commits them. The window calls it after each
+// fetch while the restore marker is set (with a marker that is not set, the restore file
+// speaks for no table write). Reads nothing from the cart.
+RestoreFileMatch TablesMatchRestoreFile(const std::string& path, const PageMap& pageMap,
+                                        const FileTable& table);
+// The same for the restore file's path and g_PageMap, g_FileTable.
+RestoreFileMatch TablesMatchRestoreFile();
+
+// The program's marker that a restore file exists (kept in the option store). The engine
+// sets it after a successful restore-file write and clears it when the format job erases
+// the data the tables speak of. Without a handler each does nothing.
 using RestoreMarkerHandler = std::function<void()>;
 RestoreMarkerHandler SetRestoreMarkerHandler(RestoreMarkerHandler handler);
+RestoreMarkerHandler SetRestoreMarkerClearHandler(RestoreMarkerHandler handler);
 void SetRestorePending();
+void ClearRestorePending();

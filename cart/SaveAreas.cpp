@@ -1,7 +1,6 @@
 #include "cart/SaveAreas.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "cart/LiveSaveRecord.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageWriter.h"
+#include "cart/ReplacingFile.h"
 #include "link/LinkBuffers.h"
 #include "link/WireOrder.h"
 
@@ -40,13 +40,36 @@ Check CommonChecks(const std::string& name, bool forBackup, FileTableEntry& entr
   return Check::kOk;
 }
 
-// A save area read from the cart's table must lie in one block of the NAND.
+bool InBlock(std::uint32_t page, std::uint32_t block) {
+  return page != kNoPage && page / kPagesPerBlock == block;
+}
+
+// Whether another used entry's area, or the entry's own data or IGF area, starts in the
+// block.
+bool BlockHoldsAnotherArea(std::uint32_t block, int selfSlot) {
+  for (std::size_t slot = 0; slot < kFileTableSlots; ++slot) {
+    const FileTableEntry& other = g_FileTable[slot];
+    const bool self = static_cast<int>(slot) == selfSlot;
+    if (other.IsUsed() && (InBlock(other.romPage, block) || InBlock(other.igfPage, block) ||
+                           (!self && InBlock(other.savePage, block)))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A save area read from the cart's table is written only where it is the entry's own: a
+// whole block from its first page (the page writer erases the block), outside block 0,
+// reserved in the page map, and no other area starting in it.
 bool IsSoundSaveArea(const FileTableEntry& entry) {
   if (entry.savePages == 0) {
     return true;
   }
-  return entry.savePages <= kPagesPerBlock &&
-         static_cast<std::uint64_t>(entry.savePage) + entry.savePages <= kNandPages;
+  const std::uint32_t block = entry.savePage / kPagesPerBlock;
+  return entry.savePages <= kPagesPerBlock && entry.savePage < kNandPages &&
+         entry.savePage % kPagesPerBlock == 0 && block != 0 &&
+         g_PageMap[entry.savePage] == kPageUsed &&
+         !BlockHoldsAnotherArea(block, FindTableSlot(entry.Name()));
 }
 
 PageList SaveAreaPages(const FileTableEntry& entry) {
@@ -66,7 +89,7 @@ std::vector<std::uint8_t> ReadSaveFromSram(std::uint32_t savePages) {
   std::uint32_t done = 0;
   for (std::uint32_t offset = 0; done < bytes; offset += kSramChunk) {
     link.Sync();
-    link.ReadSram(offset, kSramChunk);
+    ReadSramWhole(offset, kSramChunk);
     const std::uint32_t take = std::min(kSramChunk, bytes - done);
     std::copy_n(g_RxBuffer.begin(), take, save.begin() + done);
     done += take;
@@ -81,7 +104,7 @@ std::vector<std::uint8_t> ReadSaveFromNand(const FileTableEntry& entry) {
   save.reserve(static_cast<std::size_t>(entry.savePages) * kPageDataSize);
   for (std::uint32_t i = 0; i < entry.savePages; ++i) {
     link.Sync();
-    link.ReadNand(entry.savePage + i, kPageLinkSize);
+    ReadNandWhole(entry.savePage + i, kPageLinkSize);
     ToWireOrderBuffer(g_RxBuffer.data(), kPageDataSize);
     save.insert(save.end(), g_RxBuffer.begin(), g_RxBuffer.begin() + kPageDataSize);
   }
@@ -95,17 +118,16 @@ int BackupSave(const std::string& name, const std::string& path) {
   if (CommonChecks(name, true, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
+  ReplacingFile file(path);
+  if (!file.IsOpen()) {
     g_nCartError = kErrCreateFile;
     return 0;
   }
   const bool live = ReadLiveSaveRecord().PointsTo(entry.savePage);
   const std::vector<std::uint8_t> save =
       live ? ReadSaveFromSram(entry.savePages) : ReadSaveFromNand(entry);
-  file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
-  file.close();
-  if (!file) {
+  CartLink().Sync();  // the client answers after the last read: the bytes are the save's
+  if (!file.Write(save.data(), save.size()) || !file.Commit()) {
     g_nCartError = kErrCreateFile;
     return 0;
   }
@@ -119,8 +141,7 @@ int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t l
   }
   ClearLiveSaveIfOwned(entry);
   const std::uint32_t n = std::min<std::uint32_t>(length, entry.savePages * kPageDataSize);
-  WritePageList(1, data, SaveAreaPages(entry), n, entry.savePage);
-  return 1;
+  return WritePageList(1, data, SaveAreaPages(entry), n, entry.savePage) ? 1 : 0;
 }
 
 int EraseSave(const std::string& name) {
@@ -136,7 +157,7 @@ int EraseSave(const std::string& name) {
     g_nCartError = kErrNoMemory;
     return 0;
   }
-  WritePageList(1, blank.data(), SaveAreaPages(entry), static_cast<std::uint32_t>(blank.size()),
-                entry.savePage);
-  return 1;
+  const bool written = WritePageList(1, blank.data(), SaveAreaPages(entry),
+                                     static_cast<std::uint32_t>(blank.size()), entry.savePage);
+  return written ? 1 : 0;
 }

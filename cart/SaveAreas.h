@@ -1,12 +1,16 @@
 // A game's save area on the cart: copying it to a PC file (from SRAM when the game's save
-// lives there), writing a save file into it, and erasing it.
+// lives there), writing a save file into it, and erasing it. An area is used only where it
+// is the game's own: a whole block from its first page (block 0 and pages past the NAND
+// excepted), reserved in the page map, with no other area starting in it; any other area
+// from the table is left alone (0, no code). A lost link raises LinkLostError.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 // 1 when the save is in the PC file `path`; 0 with g_nCartError 5, 7, 8 or 9, or without a
-// code when the game has no usable save area.
+// code when the game has no usable save area. The file takes the place of an earlier one
+// only once the whole save has arrived.
 int BackupSave(const std::string& name, const std::string& path);
 // 1 when `data` is in the save area (at most the area's size; the rest of the area 0xFF);
 // 0 with code 5, 8 or 9.

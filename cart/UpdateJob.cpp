@@ -8,35 +8,54 @@
 #include "cart/JobSignals.h"
 #include "cart/PageWriter.h"
 #include "cart/PendingQueue.h"
+#include "cart/PendingWork.h"
 #include "cart/RestoreFile.h"
 #include "cart/UpdateJob.h"
 
 namespace {
+
+// The pending entry a queued file was added as: a node is written only to pages its entry
+// owns.
+bool FindNodeEntry(const PendingFile& node, FileTableEntry& entry) {
+  return FindTableEntry(node.Key(), entry) && IsNodeOfEntry(node, entry);
+}
+
+// The entry whose IGF area a record holds: its name, the area on the record's first page.
+bool FindRecordEntry(const IgfRecord& record, FileTableEntry& entry) {
+  return FindTableEntry(record.name, entry) && !record.buffer.empty() &&
+         (record.pages.empty() || entry.igfPage == FirstPageOf(record.pages));
+}
+
+bool Stop(int code) {
+  g_nCartError = code;
+  return false;
+}
 
 // Writes the queue's files, newest first; each written node leaves the queue (its pages
 // stay used). false with the error code set when the job must stop.
 bool WriteQueuedFiles() {
   while (!g_pPendingFiles.empty()) {
     PendingFile& node = g_pPendingFiles.front();
-    const std::string name = node.Key();
-    g_szCurrentName.Set(name.substr(0, kEntryNameSize - 1));
+    g_szCurrentName.Set(node.Key().substr(0, kEntryNameSize - 1));
     FileTableEntry entry;
-    if (!FindTableEntry(name, entry)) {
-      g_nCartError = kErrEntryMissing;
-      return false;
+    if (!FindNodeEntry(node, entry) ||
+        !WritePageList(1, node.data.data(), node.romPages, node.RoundedSize(), entry.savePage)) {
+      return Stop(kErrEntryMissing);
     }
-    WritePageList(1, node.data.data(), node.romPages, node.RoundedSize(), entry.savePage);
     if (!node.savePages.empty()) {
       std::vector<std::uint8_t> blank;
       try {
         blank.assign(static_cast<std::size_t>(entry.savePages) * kPageDataSize, 0xFF);
       } catch (const std::bad_alloc&) {
-        g_nCartError = kErrNoMemory;
-        return false;
+        return Stop(kErrNoMemory);
       }
-      WritePageList(1, blank.data(), node.savePages, static_cast<std::uint32_t>(blank.size()),
-                    entry.savePage);
+      if (!WritePageList(1, blank.data(), node.savePages, static_cast<std::uint32_t>(blank.size()),
+                         entry.savePage)) {
+        return Stop(kErrEntryMissing);
+      }
     }
+    // The pending byte count keeps counting only what still waits in the queue.
+    g_nPendingBytes -= std::min(g_nPendingBytes.load(), node.size);
     g_pPendingFiles.pop_front();
   }
   return true;
@@ -49,13 +68,14 @@ bool WriteIgfAreas() {
     g_bUpdateIgfPhase = 1;
     IgfRecord& record = g_pIgfRecords.front();
     FileTableEntry entry;
-    if (!FindTableEntry(record.name, entry) || record.buffer.empty()) {
-      g_nCartError = kErrEntryMissing;
-      return false;
+    if (!FindRecordEntry(record, entry)) {
+      return Stop(kErrEntryMissing);
     }
     // The entry's area size, never more than the record holds.
     const std::uint32_t size = std::min(entry.igfDesc & kIgfSizeMask, record.BufferSize());
-    WritePageList(1, record.buffer.data(), record.pages, size, entry.savePage);
+    if (!WritePageList(1, record.buffer.data(), record.pages, size, entry.savePage)) {
+      return Stop(kErrEntryMissing);
+    }
     g_pIgfRecords.pop_front();
   }
   return true;
@@ -65,14 +85,12 @@ bool WriteIgfAreas() {
 // once the cart holds the committed copy.
 bool WriteTables() {
   if (!WriteRestoreFile(RestoreFilePath(), g_PageMap, g_FileTable)) {
-    g_nCartError = kErrCreateFile;
-    return false;
+    return Stop(kErrCreateFile);
   }
   SetRestorePending();
   FileTable committed = g_FileTable;
   CommitEntries(committed);
   WriteTablesToNor(g_PageMap, committed);
-  CartLink().Sync();
   g_FileTable = committed;
   return true;
 }

@@ -1,5 +1,8 @@
 // Update All: writes the queued files, their fresh save areas and the IGF areas, the
-// restore file, then the cart's page map and file table with every entry committed.
+// restore file, then the cart's page map and file table with every entry committed. A
+// queued file is written only over the pending entry it was added as (its first data and
+// save pages), an IGF record only over its game's area; anything else stops the job with
+// code 1. Each written file leaves the queue and the pending byte count.
 #pragma once
 
 // The job's thread body; the return value is the thread's exit code (always 0).

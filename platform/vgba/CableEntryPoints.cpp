@@ -16,6 +16,7 @@ using WakeTime = std::optional<std::chrono::steady_clock::time_point>;
 constexpr std::size_t kDescriptionBuffer = 64;
 // D2XX data characteristics: 2 stop bits, and parity none.
 constexpr UCHAR kTwoStopBits = 2;
+constexpr std::uint32_t kPingWord = 0x6200;
 
 std::atomic<std::uintptr_t> g_nextHandle{0x5AB10001};
 
@@ -183,28 +184,41 @@ class CableEntryPoints {
   }
 
   // Puts bytes on the line one by one; each brings one back unless the GBA is silent.
-  // Stops where a pull that was asked for happens.
+  // A planned fault happens before the byte it is due at; a pull stops the write there.
   static DWORD WriteBytes(State& state, const std::uint8_t* bytes, DWORD count) {
     DWORD done = 0;
     while (done < count) {
-      if (state.unplugAfter && *state.unplugAfter == 0) {
-        state.PullCable();
+      if (FaultDue(state) && state.ApplyFault()) {
         break;
       }
-      if (state.unplugAfter) {
-        --*state.unplugAfter;
+      if (state.faultAfter) {
+        --*state.faultAfter;
       }
+      const std::uint64_t wordsBefore = state.gba.ClientWords();
       const std::optional<std::uint8_t> back = state.gba.Exchange(bytes[done]);
+      if (state.journalOn && state.gba.ClientWords() != wordsBefore) {
+        NoteClientWord(state, state.bytesWritten + done);
+      }
       ++done;
       if (back) {
         state.receiveQueue.push_back(*back);
         ++state.bytesReturned;
       }
     }
-    if (state.unplugAfter && *state.unplugAfter == 0) {
-      state.PullCable();
+    if (FaultDue(state)) {
+      state.ApplyFault();
     }
     return done;
+  }
+
+  static bool FaultDue(const State& state) { return state.faultAfter && *state.faultAfter == 0; }
+
+  // The word just completed by the byte at `lastByte` began three bytes before it.
+  static void NoteClientWord(State& state, std::uint64_t lastByte) {
+    const std::uint32_t word = state.gba.LastClientWord();
+    if (word != kPingWord) {
+      state.journal.push_back({lastByte - 3, word});
+    }
   }
 
   static FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read) {

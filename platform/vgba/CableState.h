@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/vgba/ProtocolLog.h"
 #include "platform/vgba/SimulatedGba.h"
@@ -28,6 +29,8 @@ struct VirtualCable::State {
   // Advances the clock; returns the real time a paced call should sleep until, if any.
   std::optional<std::chrono::steady_clock::time_point> Advance(std::uint64_t ticks);
   void PullCable();
+  // Makes the planned fault happen; true when it ended the cable (a pull).
+  bool ApplyFault();
   bool HandleIsOpen(FT_HANDLE handle) const;
 
   std::mutex mutex;
@@ -39,7 +42,10 @@ struct VirtualCable::State {
   std::uintptr_t openHandle = 0;  // 0: none
   bool handleLive = false;        // the handle has not been cut by a pull
   std::deque<std::uint8_t> receiveQueue;
-  std::optional<std::uint64_t> unplugAfter;
+  std::optional<std::uint64_t> faultAfter;  // bytes still to go before `fault`
+  VirtualCable::Fault fault = VirtualCable::Fault::kPull;
+  bool journalOn = false;
+  std::vector<VirtualCable::JournalWord> journal;
 
   std::uint32_t readTimeoutMs = 0;
   std::uint16_t divisor = 312;  // about 9600 baud until the host sets the rate

@@ -38,6 +38,8 @@ void SimulatedGba::OnWord(std::uint32_t word, std::uint32_t sent) {
     Prepare(reply.word);
     return;
   }
+  ++clientWords_;
+  lastClientWord_ = word;
   const CartClient::Reply reply = client_.OnWord(word);
   if (reply.resetToBios) {
     ResetToBios();

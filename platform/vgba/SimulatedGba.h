@@ -35,6 +35,9 @@ class SimulatedGba {
   bool Silent() const { return silent_; }
   // The link came back: a half-shifted word and a half-done command are dropped.
   void Realign();
+  // Words the client has taken outside its data phases, and the last of them.
+  std::uint64_t ClientWords() const { return clientWords_; }
+  std::uint32_t LastClientWord() const { return lastClientWord_; }
 
   const std::vector<std::uint8_t>& VideoMemory() const { return client_.VideoMemory(); }
   MultibootReceiver& Bios() { return bios_; }
@@ -52,6 +55,8 @@ class SimulatedGba {
   std::array<std::uint8_t, 4> out_{};
   std::uint32_t outWord_ = 0;
   unsigned index_ = 0;
+  std::uint64_t clientWords_ = 0;
+  std::uint32_t lastClientWord_ = 0;
 };
 
 }  // namespace quarn::vgba

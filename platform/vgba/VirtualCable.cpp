@@ -44,7 +44,23 @@ void VirtualCable::State::PullCable() {
   plugged = false;
   handleLive = false;
   receiveQueue.clear();
-  unplugAfter.reset();
+  faultAfter.reset();
+}
+
+bool VirtualCable::State::ApplyFault() {
+  faultAfter.reset();
+  switch (fault) {
+    case Fault::kPull:
+      PullCable();
+      return true;
+    case Fault::kGbaReset:
+      gba.ResetToBios();
+      return false;
+    case Fault::kGbaSilent:
+      gba.SetSilent(true);
+      return false;
+  }
+  return false;
 }
 
 bool VirtualCable::State::HandleIsOpen(FT_HANDLE handle) const {
@@ -134,8 +150,24 @@ bool VirtualCable::IsPlugged() const {
 }
 
 void VirtualCable::UnplugAfterBytes(std::uint64_t bytes) {
+  FaultAfterBytes(bytes, Fault::kPull);
+}
+
+void VirtualCable::FaultAfterBytes(std::uint64_t bytes, Fault fault) {
   std::lock_guard lock(state_->mutex);
-  state_->unplugAfter = bytes;
+  state_->faultAfter = bytes;
+  state_->fault = fault;
+}
+
+void VirtualCable::SetCommandJournal(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->journalOn = on;
+  state_->journal.clear();
+}
+
+std::vector<VirtualCable::JournalWord> VirtualCable::CommandJournal() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->journal;
 }
 
 std::uint64_t VirtualCable::BytesWritten() const {

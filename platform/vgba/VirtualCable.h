@@ -75,6 +75,28 @@ class VirtualCable {
   // The cable is pulled once `bytes` more bytes have been written to it.
   void UnplugAfterBytes(std::uint64_t bytes);
 
+  // What can go wrong at the far end of the cable at a chosen byte.
+  enum class Fault {
+    kPull,       // the cable is pulled
+    kGbaReset,   // the GBA restarts into its BIOS (the client is gone)
+    kGbaSilent,  // the GBA stops answering (it takes nothing and sends nothing)
+  };
+  // The fault happens once `bytes` more bytes have been written to the cable. A later call
+  // replaces a fault that has not happened yet.
+  void FaultAfterBytes(std::uint64_t bytes, Fault fault);
+
+  // ---- the command journal ----
+  // One word the client took outside a data phase, with the byte offset at which it began
+  // (counted like BytesWritten, from the last ResetCounters).
+  struct JournalWord {
+    std::uint64_t offset;
+    std::uint32_t word;
+  };
+  // While on, every word the client takes outside a data phase is noted, pings excepted:
+  // tests find the byte at which a command begins. Turning it on empties the journal.
+  void SetCommandJournal(bool on);
+  std::vector<JournalWord> CommandJournal() const;
+
   // ---- clock and counters ----
   std::uint64_t BytesWritten() const;   // host to GBA, taken by FT_Write
   std::uint64_t BytesReturned() const;  // GBA to host, put on the line

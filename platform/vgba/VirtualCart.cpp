@@ -81,6 +81,7 @@ void VirtualCart::SetNor(std::uint32_t offset, std::span<const std::uint8_t> byt
 
 bool VirtualCart::ProgramNorByte(std::uint32_t offset, std::uint8_t value) {
   CheckRange(offset, 1, kNorSize, "NOR");
+  sectorsWritten_[offset >> 16] = true;
   const std::uint8_t old = image_->Get(kNorBase + offset);
   if ((old & value) != old) {
     image_->Set(kNorBase + offset, old & value);
@@ -91,7 +92,22 @@ bool VirtualCart::ProgramNorByte(std::uint32_t offset, std::uint8_t value) {
 void VirtualCart::EraseNor(std::uint32_t offset) {
   CheckRange(offset, 1, kNorSize, "NOR");
   const NorEraseUnit unit = EraseUnitOf(offset);
+  sectorsWritten_[unit.start >> 16] = true;
   image_->Fill(kNorBase + unit.start, unit.size, 0xFF);
+}
+
+std::vector<std::uint32_t> VirtualCart::NorSectorsWritten() const {
+  std::vector<std::uint32_t> sectors;
+  for (std::uint32_t sector = 0; sector < sectorsWritten_.size(); ++sector) {
+    if (sectorsWritten_[sector]) {
+      sectors.push_back(sector);
+    }
+  }
+  return sectors;
+}
+
+void VirtualCart::ForgetNorWrites() {
+  sectorsWritten_.assign(sectorsWritten_.size(), false);
 }
 
 std::vector<std::uint8_t> VirtualCart::ReadPage(std::uint32_t page) const {
@@ -120,6 +136,7 @@ void VirtualCart::SetPage(std::uint32_t page, std::span<const std::uint8_t> byte
 bool VirtualCart::ProgramPage(std::uint32_t page, std::span<const std::uint8_t> bytes) {
   CheckRange(page, 1, kNandPages, "NAND page");
   CheckRange(0, bytes.size(), kPageSize, "NAND page bytes");
+  blocksWritten_[page / kPagesPerBlock] = true;
   bool clearsOnly = true;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const std::size_t where = PageBase(page) + at;
@@ -136,6 +153,7 @@ bool VirtualCart::ProgramPage(std::uint32_t page, std::span<const std::uint8_t> 
 
 void VirtualCart::EraseBlock(std::uint32_t block) {
   CheckRange(block, 1, kNandBlocks, "NAND block");
+  blocksWritten_[block] = true;
   if (IsBadBlock(block)) {
     return;
   }
@@ -165,6 +183,20 @@ void VirtualCart::SetMetaWord(std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) {
     image_->Set(kMetaBase + at + k, static_cast<std::uint8_t>(value >> (8 * k)));
   }
+}
+
+std::vector<std::uint32_t> VirtualCart::NandBlocksWritten() const {
+  std::vector<std::uint32_t> blocks;
+  for (std::uint32_t block = 0; block < kNandBlocks; ++block) {
+    if (blocksWritten_[block]) {
+      blocks.push_back(block);
+    }
+  }
+  return blocks;
+}
+
+void VirtualCart::ForgetNandWrites() {
+  blocksWritten_.assign(kNandBlocks, false);
 }
 
 std::uint32_t VirtualCart::NandId() const {

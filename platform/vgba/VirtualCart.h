@@ -56,6 +56,11 @@ class VirtualCart {
   bool ProgramNorByte(std::uint32_t offset, std::uint8_t value);
   // Erases the unit holding `offset`.
   void EraseNor(std::uint32_t offset);
+  // The 64 KB sectors (offset >> 16; the boot units count as sector 0) that an erase or a
+  // program reached since the cart was made or since ForgetNorWrites, in ascending order
+  // (SetNor, for setting a cart up, is not counted).
+  std::vector<std::uint32_t> NorSectorsWritten() const;
+  void ForgetNorWrites();
 
   // ---- NAND ----
   // 2112 bytes: data, then spare.
@@ -69,6 +74,10 @@ class VirtualCart {
   bool IsBadBlock(std::uint32_t block) const;
   // Marks a block bad as the factory does: the flag, and 0x00 in spare byte 0 of its first page.
   void MarkFactoryBadBlock(std::uint32_t block);
+  // The blocks that an erase or a program reached since the cart was made or since
+  // ForgetNandWrites, in ascending order (SetPage, for setting a cart up, is not counted).
+  std::vector<std::uint32_t> NandBlocksWritten() const;
+  void ForgetNandWrites();
   std::uint32_t NandId() const;
   void SetNandId(std::uint32_t id);
   // The answer to the alternative identifier command; 0xFFFFFFFF unless set.
@@ -91,6 +100,8 @@ class VirtualCart {
   void SetMetaWord(std::size_t at, std::uint32_t value);
 
   std::unique_ptr<CartImage> image_;
+  std::vector<bool> blocksWritten_ = std::vector<bool>(kNandBlocks, false);
+  std::vector<bool> sectorsWritten_ = std::vector<bool>(kNorSize >> 16, false);
 };
 
 }  // namespace quarn::vgba

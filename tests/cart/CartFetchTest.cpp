@@ -33,13 +33,17 @@ TEST_F(FetchTest, RefreshReadsAllThreeTables) {
   table[1010] = Entry("hidden", 1, 192, 10);
   SetNorFileTable(table);
   Bytes map(kTableBytes, 0xFF);
-  std::fill_n(map.begin() + 64, 3, 0x00);
+  std::fill_n(map.begin() + 64, 3, 0x00);    // alpha: 5000 bytes
+  std::fill_n(map.begin() + 128, 35, 0x00);  // Beta: 70000 bytes
+  map[192] = 0x00;                           // hidden: 10 bytes
   SetNorTable(0x0C0000, map.data());
   Bytes bad(kTableBytes, 0xFF);
   bad[640] = 0x00;
   SetNorTable(0x0A0000, bad.data());
 
-  Refresh();
+  FetchFileTable();
+  FetchBadBlockMap();
+  EXPECT_EQ(FetchPageMap(), TableAgreement::kAgree);
   EXPECT_EQ(g_FileTable, table);
   EXPECT_TRUE(std::equal(map.begin(), map.end(), g_PageMap.begin()));
   EXPECT_TRUE(std::equal(bad.begin(), bad.end(), g_BadBlockMap.begin()));
@@ -49,7 +53,7 @@ TEST_F(FetchTest, RefreshReadsAllThreeTables) {
   EXPECT_EQ(FindTableEntry("beta", found), 0);
   EXPECT_EQ(IsNameInTable("hidden"), 1);
   EXPECT_EQ(FindFreeTableSlot(), 2u * 64);
-  EXPECT_EQ(CountFreePages(), 65533u);
+  EXPECT_EQ(CountFreePages(), 65536u - 3 - 35 - 1);
   EXPECT_EQ(FreeSpaceText(), "Total:1024Mb, Free:1016Mb");
 }
 

@@ -47,15 +47,6 @@ class FaultTest : public CartRig {
     ASSERT_EQ(link.OpenDevice(), 1);  // as the monitor does when the cable is back
   }
 
-  // Brings the cart's tables back from the restore file, as the restore command does.
-  void RestoreTables() {
-    PageMap map;
-    FileTable table;
-    ASSERT_TRUE(ReadRestoreFile(RestoreFilePath(), map, table));
-    CommitEntries(table);
-    WriteTablesToNor(map, table);
-  }
-
   std::uint64_t fullRunMicros = 0;
 };
 
@@ -100,7 +91,7 @@ TEST_F(FaultTest, PulledUpdateAllCommitsNothingAndTablesComeBackFromTheRestoreFi
     EXPECT_TRUE(FindTableEntryPtr("second")->IsPending());  // nothing committed
 
     // Whatever the cut left on the cart, the restore file brings sound tables back.
-    RestoreTables();
+    ASSERT_TRUE(RestoreTables());
     ResetCartEngine();
     Refresh();
     FileTableEntry e;
@@ -127,7 +118,7 @@ TEST_F(FaultTest, PulledDeleteEndsCleanly) {
   RunPulled(DeleteFilesThread, &names, 20);
   EXPECT_EQ(g_bDeleteBusy.load(), 0u);
   EXPECT_EQ(NorFileTable(), before);  // the cart's tables were not touched
-  RestoreTables();
+  ASSERT_TRUE(RestoreTables());
   ResetCartEngine();
   Refresh();
   EXPECT_EQ(IsNameInTable("x"), 1);

@@ -105,6 +105,49 @@ TEST_F(CableDeviceTest, UnplugsAfterTheGivenNumberOfBytes) {
   EXPECT_EQ(cable.BytesWritten(), 6u);
 }
 
+// A fault planned at a byte: the bytes before it reach the client, the rest meet a GBA
+// that was reset into its BIOS or that fell silent.
+TEST_F(CableDeviceTest, ResetAndSilenceHappenAtTheGivenByte) {
+  ASSERT_EQ(host.Open(), FT_OK);
+  cable.StartClient();
+  cable.FaultAfterBytes(6, VirtualCable::Fault::kGbaReset);
+  host.Exchange(0x6200);
+  EXPECT_TRUE(cable.ClientRunning());
+  host.Exchange(0x6200);  // the reset comes two bytes into this word
+  EXPECT_FALSE(cable.ClientRunning());
+  EXPECT_TRUE(cable.IsPlugged());
+  EXPECT_FALSE(host.Sync());
+
+  cable.StartClient();
+  cable.FaultAfterBytes(4, VirtualCable::Fault::kGbaSilent);
+  EXPECT_EQ(host.Exchange(0x6200), 0x6210u);
+  EXPECT_EQ(host.Exchange(0x6200), kShortRead);
+  EXPECT_TRUE(cable.IsPlugged());
+  cable.SetGbaSilent(false);
+  EXPECT_TRUE(host.Sync());
+}
+
+TEST_F(CableDeviceTest, JournalNotesWhereEachCommandWordBegan) {
+  ASSERT_EQ(host.Open(), FT_OK);
+  cable.StartClient();
+  cable.ResetCounters();
+  cable.SetCommandJournal(true);
+  host.Exchange(0x6200);  // pings are not noted
+  host.EraseNand(128);
+  host.ReadNand(64, 16);  // two pings (the first answers the page), the data phase not noted
+  host.Exchange(0x6212);
+  const std::vector<VirtualCable::JournalWord> journal = cable.CommandJournal();
+  const std::vector<std::pair<std::uint64_t, std::uint32_t>> want = {
+      {4, 0x6224}, {8, 128}, {12, 0x00106214}, {16, 64}, {28, 0x00106215}, {48, 0x6212}};
+  ASSERT_EQ(journal.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(journal[i].offset, want[i].first) << i;
+    EXPECT_EQ(journal[i].word, want[i].second) << i;
+  }
+  cable.SetCommandJournal(false);
+  EXPECT_TRUE(cable.CommandJournal().empty());
+}
+
 TEST_F(CableDeviceTest, SilentGbaTimesOutOnTheSimulatedClock) {
   ASSERT_EQ(host.Open(), FT_OK);
   cable.StartClient();

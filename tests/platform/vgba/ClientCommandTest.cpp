@@ -216,6 +216,24 @@ TEST_F(ClientCommandTest, BadBlockIsProbedOneLateKeepsItsMarkAndRefusesWrites) {
   EXPECT_EQ(cart.PageByte(7 * 64 + 1, 0), 0xFF);
 }
 
+TEST_F(ClientCommandTest, CartNotesTheBlocksAndSectorsThatEraseAndProgramReach) {
+  cart.SetPage(64 * 9, Pattern(16, 1));  // setting a cart up is not a write
+  host.EraseNand(64 * 3);
+  const std::uint32_t numbers[8] = {320, 321, 322, 323, 324, 325, 326, 327};
+  const std::vector<std::vector<std::uint8_t>> pages(8, Pattern(2048, 2));
+  host.WritePages(numbers, pages);
+  EXPECT_THAT(cart.NandBlocksWritten(), ElementsAre(3u, 5u));
+  cart.ForgetNandWrites();
+  EXPECT_THAT(cart.NandBlocksWritten(), IsEmpty());
+
+  cart.SetNor(0x30000, Pattern(16, 3));
+  host.EraseNor(0x6000);
+  host.WriteNor(0x0E0010, Pattern(8, 4));
+  EXPECT_THAT(cart.NorSectorsWritten(), ElementsAre(0u, 14u));
+  cart.ForgetNorWrites();
+  EXPECT_THAT(cart.NorSectorsWritten(), IsEmpty());
+}
+
 TEST_F(ClientCommandTest, SramIsWrittenAsIs) {
   std::vector<std::uint8_t> record(32, 0x00);
   cart.SetSram(0x3FF00, std::vector<std::uint8_t>(32, 0x5A));
