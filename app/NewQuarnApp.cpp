@@ -51,6 +51,7 @@ CNewQuarnApp::~CNewQuarnApp() {
   // they use is still whole.
   m_pMainWnd.reset();
   SetRestoreMarkerHandler(nullptr);
+  SetRestoreMarkerClearHandler(nullptr);
   if (g_pApp == this) {
     g_pApp = nullptr;
   }
@@ -99,6 +100,8 @@ void CNewQuarnApp::LoadEngineSettings() {
   SetGbaArchivePassword(m_options.Text(QStringLiteral("GbaArchivePassword")).toStdString());
   // Update All marks the restore file it wrote in the option store.
   SetRestoreMarkerHandler([this] { SetRestorePending(); });
+  // Format clears it before it erases the data the restore file speaks of.
+  SetRestoreMarkerClearHandler([this] { ClearRestorePending(); });
 }
 
 bool CNewQuarnApp::TakeSingleInstanceLock() {

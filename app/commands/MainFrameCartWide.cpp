@@ -37,7 +37,7 @@ bool MayDropPending(CMainFrame& frame) {
 }
 
 void StartDelete(CMainFrame& frame, const std::vector<std::string>& names) {
-  if (!CartReady(frame)) return;
+  if (!CartReady(frame) || !frame.ConfirmCartAsListed()) return;
   DeletePlan plan = PlanDelete(names);
   switch (plan.result) {
     case DeletePlan::Result::kNothing:
@@ -69,8 +69,28 @@ void StartDelete(CMainFrame& frame, const std::vector<std::string>& names) {
 
 }  // namespace
 
+bool CMainFrame::ConfirmCartAsListed() {
+  LinkMonitor& monitor = m_monitor->Monitor();
+  if (!monitor.TablesHeldBack()) return true;
+  bool yes = false;
+  {
+    GateHold hold(m_gate);
+    yes = hold.Held() &&
+          Prompts().AskYesNo(QStringLiteral("The cart's file list was not written completely. "
+                                            "Go on with the cart as it is listed now?\n\nYes "
+                                            "forgets the files of the last update; No keeps "
+                                            "them for Tools > Restore System."),
+                             kFlashCaption, false);
+  }
+  if (!yes) return false;
+  App().ClearRestorePending();
+  monitor.ReleaseTablesHold();
+  UpdateCommandStates();
+  return true;
+}
+
 void CMainFrame::OnUpdateAll() {
-  if (!CartReady(*this)) return;
+  if (!CartReady(*this) || !ConfirmCartAsListed()) return;
   SetStatusText(QStringLiteral("Updating files..."));
   SetMenuState(0);
   g_nUpdateTotal = g_nPendingBytes >> 14;
@@ -94,7 +114,7 @@ void CMainFrame::OnRefresh() {
 }
 
 void CMainFrame::OnFormat() {
-  if (!CartReady(*this)) return;
+  if (!CartReady(*this) || !ConfirmCartAsListed()) return;
   SetMenuState(0);
   bool confirmed = false;
   {
@@ -127,6 +147,7 @@ void CMainFrame::OnRestoreSystem() {
   m_monitor->Monitor().Restore(*pageMap, *table, [this](bool written) {
     if (written) {
       App().ClearRestorePending();
+      m_monitor->Monitor().ReleaseTablesHold();
       UpdateCommandStates();
     }
   });

@@ -134,6 +134,10 @@ class CMainFrame : public QMainWindow {
   // ---- the link monitor and the cart-wide commands ----
   // The 500 ms monitor of link, client, cart and jobs, with its link worker.
   FrameMonitor& Monitor() const { return *m_monitor; }
+  // After a table write that did not finish, the commands that write over the cart's files
+  // ask first whether the cart as listed is what the user wants; true to go on (a yes
+  // forgets the last table write's restore file marker).
+  bool ConfirmCartAsListed();
   void OnUpdateAll();
   void OnFileDelete();
   void OnPopupDelete();

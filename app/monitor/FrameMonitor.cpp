@@ -136,6 +136,10 @@ bool FrameMonitor::AskOkCancel(const std::string& text, const std::string& capti
   return Prompts().AskOkCancel(Text(text), Text(caption));
 }
 
+bool FrameMonitor::RestoreMarkerSet() const {
+  return m_frame.App().IsRestorePending() != 0;
+}
+
 bool FrameMonitor::CartFree() const {
   return m_frame.Gate().IsFree();
 }

@@ -41,6 +41,7 @@ class FrameMonitor : public MonitorHost {
   void ShowList(int kind) override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
   bool AskOkCancel(const std::string& text, const std::string& caption) override;
+  bool RestoreMarkerSet() const override;
   bool CartFree() const override;
   bool TakeCart() override;
   void ReleaseCart() override;

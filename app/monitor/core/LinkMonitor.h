@@ -46,6 +46,13 @@ class LinkMonitor {
   // become the in-memory tables and the waiting changes go.
   void Restore(const PageMap& pageMap, const FileTable& table, std::function<void(bool)> then);
 
+  // After a table write that did not finish (the fetched tables differ from the restore
+  // file), the commands that would write over the cart's files (Add, Update All, Delete,
+  // Format) are held back until the tables are restored or the user takes the cart as
+  // listed.
+  bool TablesHeldBack() const { return m_bTablesHeld; }
+  void ReleaseTablesHold() { m_bTablesHeld = false; }
+
   // No link work runs or waits.
   bool Idle() const;
   // The program is ending: nothing new starts; work that runs ends quietly.
@@ -60,7 +67,9 @@ class LinkMonitor {
   bool m_bWindowShown = false;     // the window was shown for the present link
   bool m_bClientSettling = false;  // the two ticks after "GBA Connected!"
   int m_nSettleTicks = 0;
-  bool m_bRecheck = false;  // a link was lost in a command: the next ping decides the menus
+  bool m_bRecheck = false;     // a link was lost in a command: the next ping decides the menus
+  bool m_bTablesHeld = false;  // the writing commands wait for a restore or a yes
+  std::uint64_t m_nToldDifference = 0;  // the tables whose difference was last told
 
  private:
   struct StepEnd {
@@ -115,6 +124,9 @@ class LinkMonitor {
                        std::uint8_t version);
   void FetchTables(RefreshCause cause, std::function<void(bool)> then);
   void RefreshFailed(const StepEnd& end, std::function<void(bool)> then);
+  // What the fetched tables say of the last table write: a message once per difference,
+  // and the hold on the writing commands.
+  void CheckFetchedTables(bool mapAgreed);
 
   // ---- completions ----
   void FinishUpdate(const JobSnapshot& ended);

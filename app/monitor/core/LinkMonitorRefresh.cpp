@@ -7,6 +7,7 @@
 #include "app/monitor/core/PendingChanges.h"
 #include "cart/CartLink.h"
 #include "cart/PageAllocator.h"
+#include "cart/TableAgreement.h"
 
 namespace {
 
@@ -84,19 +85,20 @@ void LinkMonitor::AfterLoaderHead(RefreshCause cause, std::function<void(bool)> 
 void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then) {
   const std::size_t pending = CountPendingChanges();
   auto replaced = std::make_shared<bool>(false);
+  auto agreed = std::make_shared<bool>(true);
   Step(
-      [this, replaced] {
+      [this, replaced, agreed] {
         PostStatus("Getting tables.");
         FetchFileTable();
         *replaced = true;
         PostStatus("Getting tables..");
         FetchBadBlockMap();
         PostStatus("Getting tables...");
-        FetchPageMap();
+        *agreed = FetchPageMap() == TableAgreement::kAgree;
         PostStatus("Getting tables.");
         return std::string();
       },
-      [this, cause, then, pending, replaced](const StepEnd& end) {
+      [this, cause, then, pending, replaced, agreed](const StepEnd& end) {
         // The waiting changes belong to the table that was just replaced.
         const bool dropped = *replaced && pending != 0;
         if (dropped) DropPendingChanges();
@@ -107,6 +109,7 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
           m_host.ShowList(0);
           m_host.SetStatusText(FreeSpaceText(m_link.m_nNandSize));
           m_host.SetMenuState(2);
+          CheckFetchedTables(*agreed);
           EndFlow();
           if (then) then(true);
         }

@@ -33,6 +33,10 @@ class MonitorHost {
   virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
   virtual bool AskOkCancel(const std::string& text, const std::string& caption) = 0;
 
+  // Whether the restore marker is set: the restore file holds the tables of the last table
+  // write that Update All or Delete made.
+  virtual bool RestoreMarkerSet() const = 0;
+
   // ---- the cart ----
   // Whether no job, upload, link task or command holds the cart.
   virtual bool CartFree() const = 0;

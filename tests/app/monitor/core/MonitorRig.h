@@ -29,6 +29,7 @@ class RecordingHost : public MonitorHost {
   std::vector<std::string> events;  // "status:..", "menu:2", "sound:done", ...
   bool cartHeld = false;
   bool answerOk = true;
+  bool restoreMarker = false;
   std::vector<std::string> questions;
   std::vector<std::string> messages;
   CNewQuarnLink* link = nullptr;
@@ -54,6 +55,7 @@ class RecordingHost : public MonitorHost {
     questions.push_back(text);
     return answerOk;
   }
+  bool RestoreMarkerSet() const override { return restoreMarker; }
   bool CartFree() const override { return !cartHeld; }
   bool TakeCart() override {
     if (cartHeld) return false;
