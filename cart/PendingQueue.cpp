@@ -15,10 +15,12 @@ int QueuePendingFile(PageList& romPages, PageList& savePages, const std::uint8_t
     node.title = title.substr(0, kRomTitleSize);
     node.size = size;
     const std::uint32_t rounded = (size + kPageDataSize - 1) / kPageDataSize * kPageDataSize;
-    node.data.assign(rounded, 0xFF);
+    // One copy of the image; only the rest of its last page is filled with 0xFF.
+    node.data.reserve(rounded);
     if (size != 0) {
-      std::copy_n(data, size, node.data.begin());
+      node.data.assign(data, data + size);
     }
+    node.data.resize(rounded, 0xFF);
     g_pPendingFiles.push_front(std::move(node));
   } catch (const std::bad_alloc&) {
     return 0;
