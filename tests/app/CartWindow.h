@@ -1,0 +1,148 @@
+// A started program with its cart ready, for the tests of the cart list's commands: the
+// virtual cable's client running, the cable opened and the cart identified, the three link
+// flags set and the cart commands enabled (as the monitor leaves them), every question and
+// dialog answered by the test, a private default folder for the PC files, and TMPDIR in a
+// private folder so that extraction folders can be seen to go away.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/cartview/NewQuarnView.h"
+#include "cart/CartFolders.h"
+#include "cart/CartLink.h"
+#include "cart/FileTable.h"
+#include "cart/UpdateJob.h"
+#include "tests/app/ScriptedPrompts.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/support/TestImages.h"
+
+namespace cartwindow {
+
+using testimages::Bytes;
+
+// Sets TMPDIR for its lifetime.
+class TmpDirScope {
+ public:
+  explicit TmpDirScope(const QString& path)
+      : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR")) {
+    qputenv("TMPDIR", path.toLocal8Bit());
+  }
+  ~TmpDirScope() {
+    if (m_had) {
+      qputenv("TMPDIR", m_old);
+    } else {
+      qunsetenv("TMPDIR");
+    }
+  }
+  TmpDirScope(const TmpDirScope&) = delete;
+  TmpDirScope& operator=(const TmpDirScope&) = delete;
+
+ private:
+  QByteArray m_old;
+  bool m_had;
+};
+
+struct CartWindow {
+  QTemporaryDir files;  // the default folder, where the PC files lie
+  WindowFixture fx;
+  ScriptedPromptsScope prompts;
+  QTemporaryDir tmp;  // TMPDIR once the program has started
+  TmpDirScope tmpScope{tmp.path()};
+
+  CartWindow() {
+    if (!fx.frame) return;
+    fx.cable.StartClient();
+    CNewQuarnApp& app = *fx.app;
+    app.OpenDevice();
+    app.DetectCart();
+    app.m_bLinkPresent = 1;
+    app.m_bClientRunning = 1;
+    app.m_bCartFound = 1;
+    fx.frame->SetMenuState(2);
+    g_szDefaultDir.Set(files.path().toStdString());
+    fx.cable.ClearProtocolLog();
+  }
+
+  bool Ready() const { return fx.frame != nullptr && fx.app->m_nNandSize.load() != 0; }
+  CMainFrame& Frame() const { return *fx.frame; }
+  CNewQuarnView& View() const { return *fx.frame->CartView(); }
+  QStringList& Messages() { return fx.startup.messages; }
+  ScriptedPrompts& Prompted() { return *prompts; }
+
+  // A PC file in the default folder; its full path.
+  QString File(const QString& name, const Bytes& bytes) const {
+    const QString path = files.filePath(name);
+    testimages::WriteFile(path.toStdString(), bytes);
+    return path;
+  }
+  QString Game(const QString& file, const testimages::GameSpec& spec) const {
+    return File(file, testimages::MakeGame(spec));
+  }
+
+  // Update All as the window starts a job; true once the window has seen it end well.
+  // (The Update All command is built elsewhere; it starts this same job.)
+  bool UpdateAll() {
+    JobOutcome outcome = JobOutcome::kNone;
+    fx.frame->SetJobCompletion([&](const JobSnapshot& ended) { outcome = ended.outcome; });
+    if (!fx.frame->StartJob(kJobUpdate, UpdateCartThread, nullptr)) return false;
+    const bool ended = WindowFixture::RunUntil([&] { return fx.frame->Gate().IsFree(); }, 60000);
+    fx.frame->SetJobCompletion({});
+    return ended && outcome == JobOutcome::kDone;
+  }
+
+  // The tables read back from the cart, as Refresh reads them (the Refresh command is
+  // built elsewhere), and the games listed.
+  void Refresh() {
+    FetchFileTable();
+    FetchBadBlockMap();
+    FetchPageMap();
+    View().ShowList(0);
+  }
+
+  FileTable NorFileTable() {
+    const Bytes bytes = fx.cable.Cart().ReadNor(0x0E0000, kTableBytes);
+    FileTable table;
+    DecodeFileTable(bytes.data(), table);
+    return table;
+  }
+
+  // The bytes of a page chain on the cart, `size` of them.
+  Bytes ChainData(std::uint32_t first, std::uint32_t size) {
+    Bytes out;
+    std::uint32_t page = first;
+    while (out.size() < size && page < 65536) {
+      const Bytes bytes = fx.cable.Cart().ReadPage(page);
+      const std::size_t take = std::min<std::size_t>(2048, size - out.size());
+      out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+      const std::uint8_t* next = bytes.data() + 2048 + 4;
+      page =
+          static_cast<std::uint32_t>(next[0] | (next[1] << 8) | (next[2] << 16) | (next[3] << 24));
+    }
+    return out;
+  }
+
+  // Ticks the check boxes (or selects) the rows of these names, nothing else.
+  void Check(const std::vector<std::string>& names) {
+    for (int row = 0; row < View().GetItemCount(); ++row) {
+      const std::string text = View().GetItemText(row, 0);
+      View().SetCheck(row, std::find(names.begin(), names.end(), text) != names.end());
+    }
+  }
+  void Select(const std::vector<std::string>& names) {
+    View().clearSelection();
+    for (const std::string& name : names)
+      View().SelectByName(name);
+  }
+
+  // A status line that reports success.
+  bool SaidOk() const {
+    const QString status = fx.frame->StatusText();
+    return status.contains(QLatin1String("OK"), Qt::CaseInsensitive);
+  }
+};
+
+}  // namespace cartwindow
