@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cartview/NewQuarnView.h"
+#include "cart/AddFile.h"
 #include "cart/CartFolders.h"
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
@@ -45,6 +47,8 @@ class TmpDirScope {
   QByteArray m_old;
   bool m_had;
 };
+
+constexpr std::uint32_t kDigestPages = 128 * 64;
 
 struct CartWindow {
   QTemporaryDir files;  // the default folder, where the PC files lie
@@ -103,6 +107,17 @@ struct CartWindow {
     View().ShowList(0);
   }
 
+  // Puts the files on the cart as committed entries: added, written by Update All, and the
+  // tables read back. True when all of that went well.
+  bool Commit(const QStringList& paths) {
+    for (const QString& path : paths) {
+      if (AddFileToCart(path.toStdString()) != 1) return false;
+    }
+    if (!UpdateAll()) return false;
+    Refresh();
+    return true;
+  }
+
   FileTable NorFileTable() {
     const Bytes bytes = fx.cable.Cart().ReadNor(0x0E0000, kTableBytes);
     FileTable table;
@@ -123,6 +138,33 @@ struct CartWindow {
           static_cast<std::uint32_t>(next[0] | (next[1] << 8) | (next[2] << 16) | (next[3] << 24));
     }
     return out;
+  }
+
+  // The data bytes of a save area: `pages` pages from `first`.
+  Bytes PagesData(std::uint32_t first, std::uint32_t pages) {
+    Bytes out;
+    for (std::uint32_t page = first; page < first + pages; ++page) {
+      const Bytes bytes = fx.cable.Cart().ReadPage(page);
+      out.insert(out.end(), bytes.begin(), bytes.begin() + 2048);
+    }
+    return out;
+  }
+
+  // A digest of the cart (NOR, SRAM, and every page with its spare of the NAND blocks that
+  // the tests' files take: the allocator gives out the lowest free blocks), to show that a
+  // refused command left it as it was.
+  std::uint64_t CartDigest() {
+    std::uint64_t hash = 0;
+    const auto add = [&hash](const Bytes& bytes) {
+      const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      hash = hash * 1099511628211ull + std::hash<std::string_view>()(view);
+    };
+    quarn::vgba::VirtualCart& cart = fx.cable.Cart();
+    add(cart.ReadNor(0, quarn::vgba::VirtualCart::kNorSize));
+    add(cart.ReadSram(0, quarn::vgba::VirtualCart::kSramSize));
+    for (std::uint32_t page = 0; page < kDigestPages; ++page)
+      add(cart.ReadPage(page));
+    return hash;
   }
 
   // Ticks the check boxes (or selects) the rows of these names, nothing else.

@@ -146,8 +146,7 @@ class EntriesAddTest : public QObject {
     testimages::WriteFile(deep.toStdString(), MakeGame({"DEEP", 8192, 1}));
     QStringList paths{deep};
     for (int i = 0; i < 40; ++i)
-      paths << w.File(QStringLiteral("f%1.txt").arg(i),
-                      Pattern(100, i));
+      paths << w.File(QStringLiteral("f%1.txt").arg(i), Pattern(100, i));
     w.Prompted().files.push_back(paths);
     w.Frame().RunCommand(cmd::kFileAdd);
     QVERIFY(IsNameInTable("DEEP"));
