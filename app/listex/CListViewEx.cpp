@@ -72,7 +72,7 @@ void CListViewEx::mouseMoveEvent(QMouseEvent* event) {
     if (m_nPressRow >= 0 && far) {
       m_nPressRow = -1;
       m_bSelectOnRelease = false;
-      OnBeginDrag(point);
+      if (OnBeginDrag(point)) OnDragMove(point);
     }
   } else {
     StopAutoScroll();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "app/commands/SaveTexts.h"
 #include "app/frame/CommandIds.h"
 #include "cart/AddFile.h"
 #include "tests/app/CartWindow.h"
@@ -210,6 +211,25 @@ class EntriesSavesTest : public QObject {
     if (!status.isEmpty()) QCOMPARE(w.Frame().StatusText(), status);
     QVERIFY(!w.SaidOk());
     QVERIFY(w.Frame().Gate().IsFree());
+  }
+
+  // The suggested backup name never leaves the default folder nor holds control bytes.
+  void theSuggestedNameIsAPlainFileName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "SAVER"
+                           << "SAVER.sav";
+    QTest::newRow("slashes") << "../up/and\\out"
+                             << ".._up_and_out.sav";
+    QTest::newRow("control bytes") << "a\tb\x01_c"
+                                   << "a_b__c.sav";
+    QTest::newRow("reserved marks") << "what?*:<>|\""
+                                    << "what_______.sav";
+  }
+  void theSuggestedNameIsAPlainFileName() {
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(QString::fromStdString(SaveBackupFileName(name.toStdString())), file);
   }
 
   // Cancelling the save dialog (Qt's dialog asks before replacing a file; No there and then
