@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +52,55 @@ class TmpDirScope {
 
 constexpr std::uint32_t kDigestPages = 128 * 64;
 
+// Scripted answers whose file dialogs first run a step of the test (the cable going while
+// the dialog is open, say).
+class HookedPrompts : public ScriptedPrompts {
+ public:
+  std::function<void()> whileOpen;
+
+  QStringList OpenFileNames(const QString& caption, const QString& folder,
+                            const QString& filter) override {
+    RunWhileOpen();
+    return ScriptedPrompts::OpenFileNames(caption, folder, filter);
+  }
+  QString OpenFileName(const QString& caption, const QString& folder,
+                       const QString& filter) override {
+    RunWhileOpen();
+    return ScriptedPrompts::OpenFileName(caption, folder, filter);
+  }
+  QString SaveFileName(const QString& caption, const QString& suggested,
+                       const QString& filter) override {
+    RunWhileOpen();
+    return ScriptedPrompts::SaveFileName(caption, suggested, filter);
+  }
+
+ private:
+  void RunWhileOpen() {
+    if (whileOpen) whileOpen();
+  }
+};
+
+// Puts HookedPrompts in place for the life of this object.
+class HookedPromptsScope {
+ public:
+  HookedPromptsScope() {
+    auto prompts = std::make_unique<HookedPrompts>();
+    m_prompts = prompts.get();
+    ReplacePrompts(std::move(prompts));
+  }
+  ~HookedPromptsScope() { ReplacePrompts(nullptr); }
+  HookedPromptsScope(const HookedPromptsScope&) = delete;
+  HookedPromptsScope& operator=(const HookedPromptsScope&) = delete;
+  HookedPrompts& operator*() const { return *m_prompts; }
+
+ private:
+  HookedPrompts* m_prompts;
+};
+
 struct CartWindow {
   QTemporaryDir files;  // the default folder, where the PC files lie
   WindowFixture fx;
-  ScriptedPromptsScope prompts;
+  HookedPromptsScope prompts;
   QTemporaryDir tmp;  // TMPDIR once the program has started
   TmpDirScope tmpScope{tmp.path()};
 
@@ -75,7 +122,7 @@ struct CartWindow {
   CMainFrame& Frame() const { return *fx.frame; }
   CNewQuarnView& View() const { return *fx.frame->CartView(); }
   QStringList& Messages() { return fx.startup.messages; }
-  ScriptedPrompts& Prompted() { return *prompts; }
+  HookedPrompts& Prompted() { return *prompts; }
 
   // A PC file in the default folder; its full path.
   QString File(const QString& name, const Bytes& bytes) const {

@@ -154,6 +154,20 @@ class EntriesAddTest : public QObject {
     QCOMPARE(w.Messages(), QStringList());
   }
 
+  // The cable goes while the dialog is open: nothing is added, and the cart commands stay
+  // grayed (the monitor brings them back with the cart).
+  void aLinkLostInTheDialogAddsNothing() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    w.Prompted().files.push_back({w.Game("late.gba", {"LATE", 8192, 1})});
+    w.Prompted().whileOpen = [&] { w.fx.app->m_bClientRunning = 0; };
+    w.Frame().RunCommand(cmd::kFileAdd);
+    QCOMPARE(w.Messages(), QStringList{"Abnormal status!"});
+    QVERIFY(g_pPendingFiles.empty());
+    QCOMPARE(w.Frame().MenuMode(), 0);
+    QVERIFY(w.Frame().Gate().IsFree());
+  }
+
   void cancellingAddsNothing() {
     CartWindow w;
     QVERIFY(w.Ready());

@@ -57,6 +57,22 @@ class EntriesRenameTest : public QObject {
     QCOMPARE(w.View().GetItemText(1, 0), std::string("Renamed Game"));
   }
 
+  // F2 opens the rename dialog and F3 the save-size dialog for the checked row.
+  void theKeysOpenTheirDialogs() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(w.Commit({w.Game("a.gba", {"FIRST", 8192, 1})}));
+    w.Check({"FIRST"});
+    w.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
+    w.View().setFocus();
+    QTest::keyClick(&w.View(), Qt::Key_F2);
+    QTest::keyClick(&w.View(), Qt::Key_F3);
+    QCOMPARE(w.Prompted().asked.size(), 2);
+    QCOMPARE(w.Prompted().asked[0].detail, QStringLiteral("CNameDlg"));
+    QCOMPARE(w.Prompted().asked[1].detail, QStringLiteral("CSaveSizeDlg"));
+  }
+
   // The pop-up item renames the selected row; another file's rename shows the games.
   void thePopUpRenamesTheSelectedRow() {
     CartWindow w;

@@ -232,6 +232,23 @@ class EntriesSavesTest : public QObject {
     QCOMPARE(QString::fromStdString(SaveBackupFileName(name.toStdString())), file);
   }
 
+  // The cable goes while the save dialog is open: nothing is copied, and the cart commands
+  // stay grayed (the monitor brings them back with the cart).
+  void aLinkLostInTheDialogCopiesNothing() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PutGamesOnCart(w));
+    w.Check({"SAVER"});
+    const QString target = w.files.filePath("late.sav");
+    w.Prompted().files.push_back({target});
+    w.Prompted().whileOpen = [&] { w.fx.app->m_bLinkPresent = 0; };
+    w.Frame().RunCommand(cmd::kBackupSave);
+    QCOMPARE(w.Messages(), QStringList{"Abnormal status!"});
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(w.Frame().MenuMode(), 0);
+    QVERIFY(w.Frame().Gate().IsFree());
+  }
+
   // Cancelling the save dialog (Qt's dialog asks before replacing a file; No there and then
   // Cancel ends it so) keeps the file.
   void aCancelledBackupKeepsTheOldFile() {
