@@ -1,7 +1,10 @@
-// Whole cart jobs on the virtual cable, timed by its simulated clock at 1 ms per read call:
-// Update All of one 32 MB game, the backup of that game, and a Refresh (three table
-// fetches). Each transfer is also set against the line-rate limit for its payload: the
-// time the payload alone would take on the line.
+// Whole cart jobs on the virtual cable, timed by its simulated clock: Update All of one 32 MB
+// game, the backup of that game, and a Refresh (the loader check read and three table
+// fetches), each with a read delay of 0, 1, 2 and 3 ms per read call (the real driver sets a
+// 2 ms latency timer). Each time is set against two limits: the line-rate limit of its
+// payload (the time the payload alone would take on the line), and the floor that the
+// protocol itself allows, the same job with no read delay, where every command, ping and
+// erase still takes its bytes on the line.
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,15 +47,84 @@ std::vector<std::uint8_t> MakeGame() {
   return rom;
 }
 
-void Report(const char* what, std::uint64_t micros, std::uint64_t payload, double byteMicros) {
-  const double seconds = static_cast<double>(micros) / 1e6;
-  if (payload == 0) {
-    std::printf("%-28s %9.3f s\n", what, seconds);
-    return;
+constexpr std::uint32_t kDelaysMs[] = {0, 1, 2, 3};
+constexpr std::size_t kDelays = std::size(kDelaysMs);
+
+struct JobTimes {
+  std::uint64_t micros[3] = {0, 0, 0};  // Refresh, Update All, backup
+  std::uint32_t payload = 0;            // the game's bytes
+  double byteMicros = 0;
+};
+
+constexpr const char* kJobNames[3] = {"Refresh (loader check, 3 fetches)", "Update All, 32 MB game",
+                                      "Backup of that game"};
+
+// The jobs on a fresh cart, with the given read delay; false when the cart did not answer.
+bool RunJobs(std::uint32_t delayMs, const std::filesystem::path& dir,
+             const std::filesystem::path& game, JobTimes& times) {
+  quarn::vgba::VirtualCable cable;
+  cable.Install();
+  cable.StartClient();
+  cable.SetReadLatencyMicros(delayMs * 1000);
+  CNewQuarnLink link;
+  link.BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
+  if (link.OpenDevice() != 1 || link.DetectCart() != 1) {
+    std::fprintf(stderr, "the virtual cart did not answer\n");
+    return false;
   }
-  const double limit = static_cast<double>(payload) * byteMicros / 1e6;
-  std::printf("%-28s %9.3f s  payload %9llu bytes  line-rate limit %8.3f s  fraction %.3f\n", what,
-              seconds, static_cast<unsigned long long>(payload), limit, limit / seconds);
+  g_pLink = &link;
+  ResetCartEngine();
+  times.byteMicros = cable.ByteTimeMicros();
+
+  cable.ResetCounters();
+  link.Sync();
+  link.ReadNor(0, 512);
+  FetchFileTable();
+  FetchBadBlockMap();
+  FetchPageMap();
+  times.micros[0] = cable.SimulatedMicros();
+
+  if (AddFileToCart(game.string()) != 1) {
+    std::fprintf(stderr, "add failed with code %d\n", g_nCartError.load());
+    return false;
+  }
+  times.payload = g_nPendingBytes;
+  cable.ResetCounters();
+  RunJob(kJobUpdate, UpdateCartThread, nullptr);
+  times.micros[1] = cable.SimulatedMicros();
+
+  FetchFileTable();
+  FetchPageMap();
+  g_BackupParams.name = "BENCHGAME";
+  g_BackupParams.path = (dir / "backup.gba").string();
+  cable.ResetCounters();
+  RunJob(kJobBackup, BackupGameThread, &g_BackupParams);
+  times.micros[2] = cable.SimulatedMicros();
+  if (!cable.ProtocolLog().empty()) {
+    std::fprintf(stderr, "protocol faults: %zu\n", cable.ProtocolLog().size());
+    return false;
+  }
+  g_pLink = nullptr;
+  return true;
+}
+
+void Report(const JobTimes (&times)[kDelays]) {
+  std::printf("byte time on the line: %.4f us\n\n", times[0].byteMicros);
+  for (std::size_t job = 0; job < 3; ++job) {
+    const double floor = static_cast<double>(times[0].micros[job]) / 1e6;
+    const bool hasPayload = job != 0;
+    const double limit = static_cast<double>(times[0].payload) * times[0].byteMicros / 1e6;
+    std::printf("%s: protocol floor %.3f s", kJobNames[job], floor);
+    if (hasPayload) std::printf(", payload line-rate limit %.3f s", limit);
+    std::printf("\n");
+    for (std::size_t d = 0; d < kDelays; ++d) {
+      const double seconds = static_cast<double>(times[d].micros[job]) / 1e6;
+      std::printf("  read delay %u ms %9.3f s  of the floor %.3f", kDelaysMs[d], seconds,
+                  floor / seconds);
+      if (hasPayload) std::printf("  of the payload limit %.3f", limit / seconds);
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace
@@ -66,52 +138,17 @@ int main() {
   g_nSpeedMode = 0;
   g_bIgf = 0;
 
-  quarn::vgba::VirtualCable cable;
-  cable.Install();
-  cable.StartClient();
-  cable.SetReadLatencyMicros(1000);
-  CNewQuarnLink link;
-  link.BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
-  if (link.OpenDevice() != 1 || link.DetectCart() != 1) {
-    std::fprintf(stderr, "the virtual cart did not answer\n");
-    return 1;
-  }
-  g_pLink = &link;
-  ResetCartEngine();
-  const double byteMicros = cable.ByteTimeMicros();
-
-  cable.ResetCounters();
-  FetchFileTable();
-  FetchBadBlockMap();
-  FetchPageMap();
-  Report("Refresh (three fetches)", cable.SimulatedMicros(), 0, byteMicros);
-
   const fs::path game = dir / "bench.gba";
   {
     const auto rom = MakeGame();
     std::ofstream(game, std::ios::binary)
         .write(reinterpret_cast<const char*>(rom.data()), rom.size());
   }
-  if (AddFileToCart(game.string()) != 1) {
-    std::fprintf(stderr, "add failed with code %d\n", g_nCartError.load());
-    return 1;
+  JobTimes times[kDelays];
+  for (std::size_t d = 0; d < kDelays; ++d) {
+    if (!RunJobs(kDelaysMs[d], dir, game, times[d])) return 1;
   }
-  const std::uint32_t size = g_nPendingBytes;
-  cable.ResetCounters();
-  RunJob(kJobUpdate, UpdateCartThread, nullptr);
-  Report("Update All, 32 MB game", cable.SimulatedMicros(), size, byteMicros);
-
-  FetchFileTable();
-  FetchPageMap();
-  g_BackupParams.name = "BENCHGAME";
-  g_BackupParams.path = (dir / "backup.gba").string();
-  cable.ResetCounters();
-  RunJob(kJobBackup, BackupGameThread, &g_BackupParams);
-  Report("Backup of that game", cable.SimulatedMicros(), size, byteMicros);
-
-  std::printf("byte time on the line: %.4f us; protocol faults: %zu\n", byteMicros,
-              cable.ProtocolLog().size());
-  g_pLink = nullptr;
+  Report(times);
   fs::remove_all(dir);
   return 0;
 }

@@ -1,6 +1,9 @@
 // Cost of preparing a 32 MB game image for the cart (PrepareRom, then PatchIgf), as a ratio to
-// one memcpy of the image measured in the same run. Two images: random bytes, and one that is
-// mostly 0x00 and 0xFF padding with its save tag, library code and key reads near the end.
+// one memcpy of the image measured in the same run (the goal: at most 3), with both times in
+// milliseconds, since the ratio moves with the machine's load, and the number of whole passes
+// over the image that the searches made. Three images: random bytes; one that is mostly 0x00
+// and 0xFF megabytes with its save tag, library code and key reads near the end; and a game
+// of 4 MB of code padded with 0xFF to 32 MB, which trimming cuts back.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "cart/imageprep/IgfHooks.h"
 #include "cart/imageprep/ImageBytes.h"
+#include "cart/imageprep/ImageScanCount.h"
 #include "cart/imageprep/SavePatchRows.h"
 #include "cart/imageprep/SaveTypeDetect.h"
 
@@ -19,6 +23,7 @@ namespace {
 
 constexpr std::uint32_t kImageSize = 32u * 1024 * 1024;
 constexpr int kRounds = 7;
+constexpr double kGoalRatio = 3.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -71,6 +76,17 @@ std::vector<std::uint8_t> PaddedImage() {
   return image;
 }
 
+// 4 MB of random code with the game's library near its end, then 0xFF.
+std::vector<std::uint8_t> TrimmedImage() {
+  std::vector<std::uint8_t> image(RomBufferCapacity(kImageSize), 0xFF);
+  std::mt19937_64 random(3);
+  constexpr std::size_t kCode = 4u << 20;
+  for (std::size_t i = 0; i < kCode; ++i)
+    image[i] = static_cast<std::uint8_t>(random());
+  PlantGame(image, kCode - 0x10000);
+  return image;
+}
+
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -96,19 +112,25 @@ void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
   SaveTypeInfo info;
 
   const double copy = Best([] {}, [&] { std::memcpy(work.data(), pristine.data(), kImageSize); });
+  double passes = 0;
   const double prepare = Best(
       [&] {
         std::memcpy(work.data(), pristine.data(), pristine.size());
         size = kImageSize;
+        ResetImageBytesScanned();
       },
       [&] {
         PrepareRom(work, size, info);
         std::uint32_t used = 0;
         hooks = PatchIgf(work, size, page, used);
+        passes = static_cast<double>(ImageBytesScanned()) / kImageSize;
       });
+  const double ratio = prepare / copy;
   std::printf(
-      "%-8s memcpy %7.2f ms  prepare+hooks %7.2f ms  ratio %6.2f  (size %u, save %u, hooks %u)\n",
-      name, copy * 1e3, prepare * 1e3, prepare / copy, size, info.bytes, hooks);
+      "%-8s memcpy %6.2f ms  prepare+hooks %6.2f ms  ratio %5.2f (goal <= %.0f: %s)  passes "
+      "%4.2f  (size %u, save %u, hooks %u)\n",
+      name, copy * 1e3, prepare * 1e3, ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "NOT met",
+      passes, size, info.bytes, hooks);
 }
 
 }  // namespace
@@ -116,5 +138,6 @@ void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
 int main() {
   Report("random", RandomImage());
   Report("padded", PaddedImage());
+  Report("trimmed", TrimmedImage());
   return 0;
 }

@@ -1,126 +1,287 @@
-// Decoding speed of the RAR 2.0 decoder on large archives made by the test encoder, one
-// in LZ mode and one in audio mode, with our throughput as a ratio to unar's on the same
-// archive in the same run (vs_unar > 1: we are faster). The ratio is left out when unar
-// is not installed. unar's time includes its process start and writing the file.
-#include <benchmark/benchmark.h>
+// Decoding speed of the RAR 2.0 decoder against its peers, on three archives made by the
+// test encoder: 16 MB of text-like bytes (LZ), 8 MB of two-channel sound (audio mode) and a
+// 32 MB game image (4 MB of code-like bytes, the rest 0xFF padding).
+//
+// Every figure is the least processor time of several runs of decoding alone, in this
+// one run:
+// - ours: RarExtractToMemory into a buffer kept from the run before (in-process, warm);
+// - ours, fresh process: one extraction timed inside a new process, so the window, the
+//   output buffer and the first touch of its pages are counted;
+// - unar: the whole process writing the member to /dev/null, less the same process on a
+//   tiny archive (its start-up, parsing and exit), both printed;
+// - libunarr: in-process, into a buffer kept from the run before.
+// The goals: at least 2x unar and 1.5x libunarr on each archive, and faster than both on
+// the game image.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "tests/support/rarencoder/QuietCommand.h"
+#include "bench/BenchProcess.h"
 #include "tests/support/rarencoder/RarTestData.h"
 #include "tests/support/rarencoder/RarTestEncoder.h"
 #include "unrar/RarArchive.h"
 
+#if defined(QUARN_HAVE_UNARR)
+#include <unarr.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
+constexpr int kRuns = 9;
+constexpr double kGoalVsUnar = 2.0;
+constexpr double kGoalVsUnarr = 1.5;
+
+double Since(double start) {
+  return bench::ProcessSeconds() - start;
+}
+
+// Thumb-like code: halfwords from a small vocabulary, literal words of ROM, RAM and I/O
+// addresses, and repeated stretches of earlier code; then 0xFF up to `total`.
+std::vector<std::uint8_t> GameLikeData(std::size_t total, std::size_t codeBytes,
+                                       std::uint32_t seed) {
+  static constexpr std::uint8_t kHighBytes[] = {0x1C, 0x20, 0x21, 0x28, 0x30, 0x40, 0x43, 0x46,
+                                                0x47, 0x48, 0x49, 0x4A, 0x60, 0x68, 0x70, 0x78,
+                                                0x80, 0x88, 0xB5, 0xBD, 0xD0, 0xD1, 0xE0, 0xF0};
+  std::mt19937 rng(seed);
+  std::vector<std::uint16_t> vocabulary(512);
+  for (auto& h : vocabulary)
+    h = static_cast<std::uint16_t>(kHighBytes[rng() % sizeof(kHighBytes)] << 8 | (rng() & 0xFF));
+  std::vector<std::uint8_t> out;
+  out.reserve(total);
+  auto put16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  while (out.size() < codeBytes) {
+    const std::uint32_t r = rng() % 100;
+    if (r < 6 && out.size() > 65536) {
+      const std::size_t back = 2 * (1 + rng() % 32768);
+      const std::size_t len = 16 + rng() % 112;
+      const std::size_t from = out.size() - back;
+      for (std::size_t i = 0; i < len; ++i)
+        out.push_back(out[from + i]);
+    } else if (r < 10) {
+      static constexpr std::uint32_t kBases[] = {0x08000000, 0x03000000, 0x02000000, 0x04000000};
+      const std::uint32_t base = kBases[rng() % 4];
+      const std::uint32_t word = base | (rng() & (base == 0x04000000 ? 0x3FE : 0x3FFFC));
+      put16(word);
+      put16(word >> 16);
+    } else {
+      // Small indices are common, as a few instructions are in real code.
+      const std::uint32_t a = rng() % 512, b = rng() % 512;
+      put16(vocabulary[std::min(a, b)]);
+    }
+  }
+  out.resize(codeBytes);
+  out.resize(total, 0xFF);
+  return out;
+}
 
 struct BenchArchive {
+  const char* label;
   std::string member;
   std::vector<std::uint8_t> data;
   fs::path path;
-  double unarSeconds = 0;  // 0: unar not available
 };
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "quarn-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
-  return dir;
-}
-
-// The best of three unar runs that extract the archive to a scratch folder.
-double TimeUnar(const fs::path& archive) {
-  if (rarenc::RunQuietly({"unar", "-v"}) != 0) return 0;
-  double best = 0;
-  for (int run = 0; run < 3; ++run) {
-    const fs::path out = WorkDir() / "unar-out";
-    fs::remove_all(out);
-    const auto start = std::chrono::steady_clock::now();
-    if (rarenc::RunQuietly({"unar", "-o", out.string(), "-f", "-q", "-D", archive.string()}) != 0)
-      return 0;
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best = run == 0 ? s : std::min(best, s);
-  }
-  fs::remove_all(WorkDir() / "unar-out");
-  return best;
-}
-
-BenchArchive Make(const char* file, rarenc::Member member) {
-  BenchArchive a;
-  a.member = member.name;
-  a.data = member.data;
-  a.path = WorkDir() / file;
-  const auto bytes = rarenc::BuildArchive({std::move(member)});
-  std::ofstream(a.path, std::ios::binary)
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-  a.unarSeconds = TimeUnar(a.path);
+}
+
+BenchArchive Make(const fs::path& dir, const char* label, const char* file, rarenc::Member m) {
+  BenchArchive a{label, m.name, m.data, dir / file};
+  WriteFile(a.path, rarenc::BuildArchive({std::move(m)}));
   return a;
 }
 
-const BenchArchive& LzArchive() {
-  static const BenchArchive a = Make(
-      "lz.rar",
-      rarenc::Member{"game.gba", rarenc::TextLikeData(16u << 20, 1, 900000), rarenc::Mode::Lz});
-  return a;
+// Each Time* makes one run and gives its processor time, 0 when it fails. The runs of all
+// contenders alternate, so that a change of the machine's load meets them alike.
+
+// Ours, warm: the buffer of the run before is handed in again.
+double TimeOurs(const BenchArchive& a, std::vector<std::uint8_t>& buffer) {
+  std::uint32_t size = 0;
+  const double start = bench::ProcessSeconds();
+  const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
+  const double s = Since(start);
+  return ok && size == a.data.size() && buffer == a.data ? s : 0;
 }
 
-const BenchArchive& AudioArchive() {
-  static const BenchArchive a =
-      Make("audio.rar",
-           rarenc::Member{"sound.wav", rarenc::WaveData(8u << 20, 2, 2), rarenc::Mode::Audio, 2});
-  return a;
+// One extraction in this process, as the fresh-process child runs it.
+int RunFreshChild(const char* archive, const char* member) {
+  std::vector<std::uint8_t> buffer;
+  std::uint32_t size = 0;
+  const double start = bench::ProcessSeconds();
+  const int ok = RarExtractToMemory(buffer, size, member, archive, nullptr);
+  const double s = Since(start);
+  if (!ok) return 1;
+  std::printf("%.9f\n", s);
+  return 0;
 }
 
-void Decode(benchmark::State& state, const BenchArchive& a) {
-  double seconds = 0;
-  std::int64_t runs = 0;
-  for (auto _ : state) {
-    std::vector<std::uint8_t> buffer;
-    std::uint32_t size = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-    if (!ok || buffer != a.data) {
-      state.SkipWithError("decoding failed");
-      return;
-    }
+double TimeOursFresh(const std::string& self, const BenchArchive& a) {
+  const auto out = bench::RunCommand({self, "--fresh", a.path.string(), a.member}, true);
+  return out ? std::strtod(out->c_str(), nullptr) : 0;
+}
+
+double TimeUnar(const fs::path& archive) {
+  return bench::BestCommandSeconds({"unar", "-q", "-o", "-", archive.string()}, 1);
+}
+
+#if defined(QUARN_HAVE_UNARR)
+// libunarr, warm; 0 with the reason when it refuses the archive or gives other bytes.
+double TimeUnarr(const BenchArchive& a, std::vector<std::uint8_t>& buffer, std::string& refusal) {
+  buffer.resize(a.data.size());
+  const double start = bench::ProcessSeconds();
+  ar_stream* stream = ar_open_file(a.path.c_str());
+  ar_archive* archive = stream ? ar_open_rar_archive(stream) : nullptr;
+  bool ok = archive != nullptr;
+  if (!ok) refusal = "it cannot open the archive";
+  if (ok && !ar_parse_entry(archive)) {
+    ok = false;
+    refusal = "it cannot read the member's header";
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(a.data.size()) * state.iterations());
-  if (a.unarSeconds > 0 && runs > 0) {
-    state.counters["vs_unar"] = a.unarSeconds / (seconds / static_cast<double>(runs));
+  if (ok && (ar_entry_get_size(archive) != buffer.size() ||
+             !ar_entry_uncompress(archive, buffer.data(), buffer.size()))) {
+    ok = false;
+    refusal = "it stops with an error while decoding";
   }
+  const double s = Since(start);
+  if (archive) ar_close_archive(archive);
+  if (stream) ar_close(stream);
+  if (ok && buffer != a.data) {
+    ok = false;
+    refusal = "its bytes differ from the member";
+  }
+  return ok ? s : 0;
+}
+#else
+double TimeUnarr(const BenchArchive&, std::vector<std::uint8_t>&, std::string& refusal) {
+  refusal = "libunarr was not found when this benchmark was built";
+  return 0;
+}
+#endif
+
+// The least time of the runs so far; a failed run makes the figure 0 for good.
+struct Best {
+  double seconds = -1;
+  void Add(double s) {
+    if (seconds == 0) return;
+    seconds = (s <= 0 || seconds < 0) ? s : std::min(seconds, s);
+  }
+  double Get() const { return std::max(seconds, 0.0); }
+};
+
+struct Figures {
+  Best ours, fresh, unarWhole, unarStartup, unarr;
+};
+
+Figures Measure(const std::string& self, const BenchArchive& a, const BenchArchive& tiny,
+                std::string& refusal) {
+  Figures f;
+  std::vector<std::uint8_t> oursBuffer, unarrBuffer;
+  for (int run = 0; run < kRuns; ++run) {
+    f.ours.Add(TimeOurs(a, oursBuffer));
+    f.fresh.Add(TimeOursFresh(self, a));
+    f.unarStartup.Add(TimeUnar(tiny.path));
+    f.unarWhole.Add(TimeUnar(a.path));
+    f.unarr.Add(TimeUnarr(a, unarrBuffer, refusal));
+  }
+  return f;
 }
 
-void BM_DecodeLz(benchmark::State& state) {
-  Decode(state, LzArchive());
-}
-void BM_DecodeAudio(benchmark::State& state) {
-  Decode(state, AudioArchive());
+double MBps(std::size_t bytes, double seconds) {
+  return seconds > 0 ? static_cast<double>(bytes) / (1 << 20) / seconds : 0;
 }
 
-BENCHMARK(BM_DecodeLz)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeAudio)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PrintRatio(const char* peer, double ours, double theirs, double goal, bool& met) {
+  if (theirs <= 0 || ours <= 0) {
+    std::printf("    vs %-9s  -\n", peer);
+    return;
+  }
+  const double ratio = theirs / ours;
+  met = met && ratio >= goal;
+  std::printf("    vs %-9s %5.2fx  (goal >= %.1fx: %s)\n", peer, ratio, goal,
+              ratio >= goal ? "met" : "NOT met");
+}
+
+bool Report(const std::string& self, const BenchArchive& a, const BenchArchive& tiny) {
+  const std::size_t n = a.data.size();
+  std::string refusal;
+  const Figures f = Measure(self, a, tiny, refusal);
+  const double ours = f.ours.Get(), fresh = f.fresh.Get(), unarr = f.unarr.Get();
+  const double unarWhole = f.unarWhole.Get(), unarStartup = f.unarStartup.Get();
+  const double unar = unarWhole > 0 ? std::max(unarWhole - unarStartup, 1e-6) : 0;
+
+  std::printf("%s: %zu bytes, archive %ju bytes\n", a.label, n,
+              static_cast<std::uintmax_t>(fs::file_size(a.path)));
+  if (ours <= 0) {
+    std::printf("    ours FAILED to decode the archive\n");
+    return false;
+  }
+  std::printf("    ours                 %8.2f ms  %8.1f MB/s\n", ours * 1e3, MBps(n, ours));
+  std::printf("    ours, fresh process  %8.2f ms  %8.1f MB/s  (window, output and first touch)\n",
+              fresh * 1e3, MBps(n, fresh));
+  if (unarWhole > 0) {
+    std::printf(
+        "    unar                 %8.2f ms  %8.1f MB/s  (whole process %.2f ms, less "
+        "%.2f ms start-up on a 64-byte member)\n",
+        unar * 1e3, MBps(n, unar), unarWhole * 1e3, unarStartup * 1e3);
+  } else {
+    std::printf("    unar                 not available or failed\n");
+  }
+  if (unarr > 0) {
+    std::printf("    libunarr             %8.2f ms  %8.1f MB/s\n", unarr * 1e3, MBps(n, unarr));
+  } else {
+    std::printf("    libunarr             refused this archive: %s\n", refusal.c_str());
+  }
+  bool met = true;
+  PrintRatio("unar", ours, unar, kGoalVsUnar, met);
+  PrintRatio("libunarr", ours, unarr, kGoalVsUnarr, met);
+  return met;
+}
+
+fs::path MakeWorkDir() {
+  std::string pattern = (fs::temp_directory_path() / "quarn-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return RunFreshChild(argv[2], argv[3]);
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const fs::path dir = MakeWorkDir();
+
+  const BenchArchive tiny =
+      Make(dir, "tiny", "tiny.rar", {"tiny.txt", rarenc::TextLikeData(64, 3), rarenc::Mode::Lz});
+  std::printf("processor time, the least of %d runs taken in turn\n\n", kRuns);
+
+  const BenchArchive archives[] = {
+      Make(dir, "LZ, 16 MB of text-like bytes", "lz.rar",
+           {"game.gba", rarenc::TextLikeData(16u << 20, 1, 900000), rarenc::Mode::Lz}),
+      Make(dir, "audio mode, 8 MB of two-channel sound", "audio.rar",
+           {"sound.wav", rarenc::WaveData(8u << 20, 2, 2), rarenc::Mode::Audio, 2}),
+      Make(dir, "game image, 32 MB: 4 MB of code, then 0xFF", "game.rar",
+           {"game.gba", GameLikeData(32u << 20, 4u << 20, 4), rarenc::Mode::Lz}),
+  };
+  bool allMet = true;
+  for (const BenchArchive& a : archives) {
+    allMet = Report(self, a, tiny) && allMet;
+  }
+  std::printf("\nevery goal met: %s\n", allMet ? "yes" : "no");
   std::error_code ignored;
-  fs::remove_all(WorkDir(), ignored);
+  fs::remove_all(dir, ignored);
   return 0;
 }

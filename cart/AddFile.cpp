@@ -1,9 +1,11 @@
 #include "cart/AddFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <new>
-#include <vector>
+#include <span>
 
 #include "cart/AddImage.h"
 #include "cart/FileTable.h"
@@ -18,7 +20,7 @@ int Fail(int code) {
   return 0;
 }
 
-bool ReadWhole(std::ifstream& file, std::vector<std::uint8_t>& buffer, std::uint32_t length) {
+bool ReadWhole(std::ifstream& file, std::span<std::uint8_t> buffer, std::uint32_t length) {
   file.seekg(0);
   file.read(reinterpret_cast<char*>(buffer.data()), length);
   return file.gcount() == static_cast<std::streamsize>(length);
@@ -53,12 +55,17 @@ int AddFileToCart(const std::string& path) {
   const std::string ext = GetExtension(path);
   const bool game = ext == "gba";
 
-  std::vector<std::uint8_t> image;
+  // The file is read straight into a buffer that nothing fills first; only the room behind
+  // the image (at most a few hundred bytes) is cleared.
+  const std::size_t capacity = game ? GameImageBufferSize(length) : length;
+  std::unique_ptr<std::uint8_t[]> buffer;
   try {
-    image.assign(game ? GameImageBufferSize(length) : length, 0);
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
   } catch (const std::bad_alloc&) {
     return Fail(kErrNoMemory);
   }
+  const std::span<std::uint8_t> image(buffer.get(), capacity);
+  std::fill(image.begin() + length, image.end(), 0);
   if (!ReadWhole(file, image, length)) {
     return Fail(kErrOpenFile);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 #include <span>
-#include <vector>
 
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
@@ -51,14 +50,14 @@ int Fail(int code) {
 
 // The game's name: the 12-byte title of its ROM header, or the first 12 characters of the
 // file title when the header's title starts with 0.
-std::string RomTitle(const std::vector<std::uint8_t>& image, const std::string& fileTitle) {
+std::string RomTitle(std::span<const std::uint8_t> image, const std::string& fileTitle) {
   const char* at = reinterpret_cast<const char*>(image.data() + kRomTitleOffset);
   std::string title(at, std::find(at, at + kRomTitleSize, '\0'));
   return title.empty() ? fileTitle.substr(0, kRomTitleSize) : title;
 }
 
 // Hooks the game's key reads into a new IGF record when the IGF option is on.
-void HookGame(std::vector<std::uint8_t>& image, std::uint32_t size, FileTableEntry& e,
+void HookGame(std::span<std::uint8_t> image, std::uint32_t size, FileTableEntry& e,
               Reservation& held) {
   if (!g_bIgf) {
     e.igfState = 0;
@@ -70,8 +69,7 @@ void HookGame(std::vector<std::uint8_t>& image, std::uint32_t size, FileTableEnt
     return;  // igfState stays 0xFF
   }
   std::uint32_t used = 0;
-  const std::uint8_t hooks = PatchIgf(std::span(image.data(), image.size()), size,
-                                      std::span(page, kIgfFirstPageBytes), used);
+  const std::uint8_t hooks = PatchIgf(image, size, std::span(page, kIgfFirstPageBytes), used);
   if (hooks > 0) {
     held.igfRecordName = name;
     e.resetMask = 0x0103;
@@ -95,8 +93,8 @@ std::size_t GameImageBufferSize(std::uint32_t length) {
   return (static_cast<std::size_t>(length) + 255) / 256 * 256 + kSavePatchRoom;
 }
 
-int AddImageToSlot(std::size_t slot, std::vector<std::uint8_t>& image, std::uint32_t length,
-                   bool game, const std::string& title, const std::string& ext) {
+int AddImageToSlot(std::size_t slot, std::span<std::uint8_t> image, std::uint32_t length, bool game,
+                   const std::string& title, const std::string& ext) {
   Reservation held;
   held.slot = slot;
   FileTableEntry e;
@@ -108,7 +106,7 @@ int AddImageToSlot(std::size_t slot, std::vector<std::uint8_t>& image, std::uint
       return Fail(kErrNameInCart);
     }
     SaveTypeInfo info;
-    PrepareRom(std::span(image.data(), image.size()), size, info);
+    PrepareRom(image, size, info);
     e.saveType = info.type;
     e.savePages = static_cast<std::uint16_t>(PagesFor(info.bytes));
     e.SetName(romTitle, kRomTitleSize);

@@ -25,9 +25,10 @@ function(quarn_target_defaults target)
   target_compile_options(${target} PRIVATE ${QUARN_WARNINGS})
 endfunction()
 
-# quarn_gtest(<name> <folder> LIBS <libs...>) : one GoogleTest program from every .cpp of a folder.
+# quarn_gtest(<name> <folder> LIBS <libs...> [LIBRARY_PATH <dir>]) : one GoogleTest program from
+# every .cpp of a folder; LIBRARY_PATH puts a folder first on its tests' library path.
 function(quarn_gtest name dir)
-  cmake_parse_arguments(Q "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(Q "" "LIBRARY_PATH" "LIBS" ${ARGN})
   quarn_sources(_src ${dir})
   if(NOT _src OR QUARN_FUZZ)
     return()
@@ -41,8 +42,12 @@ function(quarn_gtest name dir)
     QUARN_BINARY_DIR="${CMAKE_BINARY_DIR}"
     QUARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
+  set(_library_path)
+  if(Q_LIBRARY_PATH)
+    set(_library_path ENVIRONMENT_MODIFICATION "LD_LIBRARY_PATH=path_list_prepend:${Q_LIBRARY_PATH}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_library_path} TIMEOUT 600)
 endfunction()
 
 # quarn_fuzzer(<name> SOURCES <files...> LIBS <libs...> SEEDS <dirs...> [SECONDS n])

@@ -40,7 +40,8 @@ void RarFreeList(RarList& list);
 // Extracts the member whose name matches memberName (separators and case ignored).
 // 1 on success: buffer holds the member's bytes and size their count. 0 on any failure:
 // buffer is emptied and size is 0. password (may be null or empty) is used only for
-// encrypted members.
+// encrypted members. The member is decoded into buffer itself, whose storage is used again
+// when it is large enough, so a caller that extracts again may hand the same buffer back.
 int RarExtractToMemory(std::vector<std::uint8_t>& buffer, std::uint32_t& size,
                        const std::string& memberName, const std::string& archivePath,
                        const char* password);

@@ -1,7 +1,8 @@
 // Extraction of one member into memory. Every member of a solid archive up to the wanted
 // one is unpacked through the window (its output dropped), so that the window holds
 // what the wanted member refers to; stored members leave the window alone and are
-// passed over.
+// passed over. The wanted member goes into the caller's buffer, whose storage is used
+// again when it is large enough, and the walk ends with it.
 #include <cstdio>
 #include <new>
 
@@ -32,11 +33,12 @@ bool PrepareOutput(UnpackState& state) {
     return false;
   }
   try {
-    state.output.assign(unpSize, 0);
+    state.output->resize(unpSize);
   } catch (const std::bad_alloc&) {
     RAR_LOG("can't allocate memory for the file decompression");
     return false;
   }
+  state.allocated = unpSize;
   state.produced = 0;
   return true;
 }
@@ -56,15 +58,20 @@ bool ProcessMember(UnpackState& state) {
   if (h.Method == kRarMethodStored) {
     if (state.isWanted) CopyStoredFile(state, stream);
   } else {
-    std::uint8_t* out = state.isWanted ? state.output.data() : nullptr;
-    std::uint32_t produced = 0;
+    UnpackTarget target;
+    target.out = state.isWanted ? state.output->data() : nullptr;
+    target.laterMembersFollow = !state.isWanted;
+    UnpackResult result;
     const bool ok = state.unpacker->UnpackRar20(stream, h.UnpSize, (h.Flags & kRarFileSolid) != 0,
-                                                out, produced);
-    if (state.isWanted) state.produced = produced;
+                                                target, result);
+    if (state.isWanted) {
+      state.produced = result.produced;
+      state.producedCrc = result.crc;
+    }
     if (!ok) return false;
   }
   if (!state.isWanted) return true;
-  if (state.produced != h.UnpSize || RarCrc32(state.output.data(), state.produced) != h.FileCRC) {
+  if (state.produced != h.UnpSize || state.producedCrc != h.FileCRC) {
     RAR_LOG("CRC32 error - file couldn't be decompressed correctly!");
     return false;
   }
@@ -96,6 +103,7 @@ int Extract(std::vector<std::uint8_t>& buffer, std::uint32_t& size, UnpackState&
             const char* password) {
   InitDebugLogOnce();
   InitCrcTable();
+  state.output = &buffer;
   if (password != nullptr) state.password = password;
   RAR_LOG("Extracting >" + state.wantedName + "< from archive >" + state.archivePath + "<");
   const int result = RarExtractFile(state);
@@ -105,13 +113,11 @@ int Extract(std::vector<std::uint8_t>& buffer, std::uint32_t& size, UnpackState&
   state.unpacker.reset();
   if (result == 1) {
     RAR_LOG("Extracted " + std::to_string(state.produced) + " Bytes.");
-    buffer = std::move(state.output);
     size = state.produced;
     return 1;
   }
   RAR_LOG(std::string("Error - couldn't extract ") + ">" + state.wantedName + "<" +
-          " and allocated " + std::to_string(state.output.size()) + " Bytes" +
-          " of unused memory!");
+          " and allocated " + std::to_string(state.allocated) + " Bytes" + " of unused memory!");
   buffer.clear();
   buffer.shrink_to_fit();
   size = 0;

@@ -17,5 +17,9 @@ const CrcTable& RarCrcTable();
 // The CRC register after n bytes from start, without any inversion.
 std::uint32_t UpdateCrc32(std::uint32_t start, const std::uint8_t* data, std::size_t n);
 
+// The same register through the tables alone, whatever the processor offers (the path that
+// short pieces always take).
+std::uint32_t UpdateCrc32ByTables(std::uint32_t start, const std::uint8_t* data, std::size_t n);
+
 // The CRC-32 of a whole buffer: ~UpdateCrc32(0xFFFFFFFF, data, n).
 std::uint32_t RarCrc32(const std::uint8_t* data, std::size_t n);

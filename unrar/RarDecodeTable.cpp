@@ -4,31 +4,33 @@
 
 namespace {
 
-// The symbol for a 16-bit field as the length limits give it; the code's length in bits.
-std::uint32_t Lookup(const DecodeTable& table, std::uint32_t bitField, std::uint32_t& bits) {
-  bits = 15;
-  for (std::uint32_t n = 1; n < 15; ++n) {
-    if (bitField < table.DecodeLen[n]) {
-      bits = n;
-      break;
-    }
-  }
+// The length of the code that starts the 16-bit field: the smallest n of 1..14 whose
+// limit lies above the field, else 15. `from` is a length known not to be too long.
+std::uint32_t CodeLength(const DecodeTable& table, std::uint32_t bitField, std::uint32_t from) {
+  std::uint32_t n = from;
+  while (n < 15 && bitField >= table.DecodeLen[n])
+    ++n;
+  return n;
+}
+
+std::uint32_t SymbolAt(const DecodeTable& table, std::uint32_t bitField, std::uint32_t bits) {
   const std::uint32_t pos =
       table.DecodePos[bits] + ((bitField - table.DecodeLen[bits - 1]) >> (16 - bits));
   return pos < table.MaxNum ? table.DecodeNum[pos] : table.DecodeNum[0];
 }
 
+// The limits rise with the length, so one pass over the quick values in rising order
+// moves the length only forward.
 void BuildQuickTable(DecodeTable& table) {
   constexpr std::uint32_t kQuick = DecodeTable::kQuickBits;
+  constexpr std::uint32_t kRest = (1u << (16 - kQuick)) - 1;
+  std::uint32_t bits = 1;
   for (std::uint32_t code = 0; code < (1u << kQuick); ++code) {
     const std::uint32_t bitField = code << (16 - kQuick);
-    std::uint32_t bits = 0;
-    const std::uint32_t symbol = Lookup(table, bitField, bits);
+    bits = CodeLength(table, bitField, bits);
     // Only a code whose length fits the quick bits is fully decided by them.
-    if (bits <= kQuick && bitField < table.DecodeLen[bits] &&
-        ((bitField | ((1u << (16 - kQuick)) - 1)) < table.DecodeLen[bits])) {
-      table.QuickLen[code] = static_cast<std::uint8_t>(bits);
-      table.QuickNum[code] = static_cast<std::uint16_t>(symbol);
+    if (bits <= kQuick && (bitField | kRest) < table.DecodeLen[bits]) {
+      table.Quick[code] = static_cast<std::uint16_t>(SymbolAt(table, bitField, bits) << 4 | bits);
     }
   }
 }
@@ -62,15 +64,8 @@ void MakeDecodeTables(const std::uint8_t* lengths, DecodeTable& table, std::uint
   BuildQuickTable(table);
 }
 
-std::uint32_t DecodeNumber(BitInput& input, const DecodeTable& table) {
-  const std::uint32_t bitField = input.getbits() & 0xFFFE;
-  const std::uint32_t quick = bitField >> (16 - DecodeTable::kQuickBits);
-  if (table.QuickLen[quick] != 0) {
-    input.addbits(table.QuickLen[quick]);
-    return table.QuickNum[quick];
-  }
-  std::uint32_t bits = 0;
-  const std::uint32_t symbol = Lookup(table, bitField, bits);
-  input.addbits(bits);
-  return symbol;
+std::uint32_t DecodeLongCode(const DecodeTable& table, std::uint32_t bitField,
+                             std::uint32_t& bits) {
+  bits = CodeLength(table, bitField, 1);
+  return SymbolAt(table, bitField, bits);
 }

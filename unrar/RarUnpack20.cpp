@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "unrar/RarDebugLog.h"
+#include "unrar/RarUnpackSinks.h"
 
 namespace {
 
@@ -42,13 +45,26 @@ constexpr std::uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 constexpr std::uint32_t kMainRefill = 8162;
 constexpr std::uint32_t kTablesRefill = 8167;
 constexpr std::uint32_t kLengthsRefill = 8187;
-constexpr std::uint32_t kFlushMargin = 270;
 constexpr std::uint32_t kLzTableSize = 374;
 constexpr std::uint32_t kAudioTableSize = 257;
 
-}  // namespace
+// The most bits one audio delta takes.
+constexpr std::uint32_t kAudioSymbolBits = 15;
 
-Rar20Unpacker::Rar20Unpacker() : window_(kWindowSize) {}
+// How many symbols of at most maxBits each can be read before the position could pass the
+// refill mark or the valid data.
+std::uint32_t SymbolsWithin(const BitCursor& bits, std::uint32_t readTop, std::uint32_t maxBits) {
+  const std::uint32_t limit = std::min(readTop, kMainRefill);
+  const std::uint32_t at = bits.InAddr();
+  return limit > at + 1 ? (limit - at - 1) * 8 / maxBits : 0;
+}
+
+constexpr const char* kOverrunText = "Fatal! Buffer overrun during decompression!";
+constexpr const char* kEndedText = "Packed data ended before the member was complete.";
+
+static_assert(Rar20Unpacker::kWindowSize == kRingSize);
+
+}  // namespace
 
 bool Rar20Unpacker::Fail(const char* message) {
   error_ = message;
@@ -56,11 +72,28 @@ bool Rar20Unpacker::Fail(const char* message) {
   return false;
 }
 
-std::uint32_t Rar20Unpacker::ReadBits(std::uint32_t bits) {
-  if (bits == 0) return 0;
-  const std::uint32_t value = in_.getbits() >> (16 - bits);
-  in_.addbits(bits);
+template <class Bits>
+std::uint32_t Rar20Unpacker::ReadBits(Bits& bits, std::uint32_t n) {
+  if (n == 0) return 0;
+  const std::uint32_t value = bits.getbits() >> (16 - n);
+  bits.addbits(n);
   return value;
+}
+
+// The window is made once, cleared; a non-solid member clears it again only when an
+// earlier member has written to it.
+bool Rar20Unpacker::PrepareWindow(bool solid) {
+  if (!window_) {
+    try {
+      window_ = std::make_unique<std::uint8_t[]>(kWindowSize);
+    } catch (const std::bad_alloc&) {
+      return Fail("Can't allocate memory for decompression!");
+    }
+    windowClear_ = true;
+  }
+  if (!solid && !windowClear_) std::memset(window_.get(), 0, kWindowSize);
+  windowClear_ = false;
+  return true;
 }
 
 void Rar20Unpacker::InitUnpack(bool solid) {
@@ -74,7 +107,6 @@ void Rar20Unpacker::InitUnpack(bool solid) {
   oldDistPtr_ = 0;
   lastDist_ = 0;
   lastLength_ = 0;
-  std::fill(window_.begin(), window_.end(), 0);
   oldTable_ = {};
   unpPtr_ = 0;
   wrPtr_ = 0;
@@ -106,7 +138,7 @@ bool Rar20Unpacker::ReadTableLengths(std::array<std::uint8_t, 1028>& table,
                                      std::uint32_t tableSize) {
   std::array<std::uint8_t, 19> bitLengths{};
   for (auto& len : bitLengths) {
-    len = static_cast<std::uint8_t>(ReadBits(4));
+    len = static_cast<std::uint8_t>(ReadBits(in_, 4));
   }
   MakeDecodeTables(bitLengths.data(), BD, 19);
   std::uint32_t i = 0;
@@ -119,11 +151,11 @@ bool Rar20Unpacker::ReadTableLengths(std::array<std::uint8_t, 1028>& table,
       ++i;
     } else if (n == 16) {
       if (i == 0) return Fail("Code tables broken (repeat before the first length).");
-      std::uint32_t count = ReadBits(2) + 3;
+      std::uint32_t count = ReadBits(in_, 2) + 3;
       for (; count > 0 && i < tableSize; --count, ++i)
         table[i] = table[i - 1];
     } else {
-      std::uint32_t count = n == 17 ? ReadBits(3) + 3 : ReadBits(7) + 11;
+      std::uint32_t count = n == 17 ? ReadBits(in_, 3) + 3 : ReadBits(in_, 7) + 11;
       for (; count > 0 && i < tableSize; --count, ++i)
         table[i] = 0;
     }
@@ -142,7 +174,7 @@ bool Rar20Unpacker::ReadTables() {
   std::uint32_t tableSize = kLzTableSize;
   if (audio_) {
     // The channel count is the two bits right after the two flag bits.
-    channels_ = ReadBits(2) + 1;
+    channels_ = ReadBits(in_, 2) + 1;
     if (curChannel_ >= channels_) curChannel_ = 0;
     tableSize = kAudioTableSize * channels_;
   }
@@ -171,118 +203,190 @@ bool Rar20Unpacker::CheckTableSwitch() {
   return true;
 }
 
-bool Rar20Unpacker::FlushWindow() {
-  const std::uint32_t count = (unpPtr_ - wrPtr_) & kWindowMask;
-  if (out_ != nullptr) {
-    if (std::uint64_t(produced_) + count > outSize_) {
-      destLeft_ = -1;
-      return Fail("Fatal! Buffer overrun during decompression!");
-    }
-    const std::uint32_t first = std::min(count, kWindowSize - wrPtr_);
-    std::memcpy(out_ + produced_, window_.data() + wrPtr_, first);
-    std::memcpy(out_ + produced_ + first, window_.data(), count - first);
-    produced_ += count;
-  }
-  wrPtr_ = unpPtr_;
-  return true;
-}
-
-void Rar20Unpacker::CopyString(std::uint32_t length, std::uint32_t distance) {
+void Rar20Unpacker::Remember(std::uint32_t length, std::uint32_t distance) {
   oldDist_[oldDistPtr_++ & 3] = distance;
   lastDist_ = distance;
   lastLength_ = length;
-  destLeft_ -= length;
-  std::uint8_t* w = window_.data();
-  std::uint32_t src = (unpPtr_ - distance) & kWindowMask;
-  if (src + length < kWindowSize && unpPtr_ + length < kWindowSize) {
-    std::uint8_t* dst = w + unpPtr_;
-    const std::uint8_t* from = w + src;
-    for (std::uint32_t i = 0; i < length; ++i)
-      dst[i] = from[i];
-    unpPtr_ += length;
-    return;
-  }
-  for (std::uint32_t i = 0; i < length; ++i) {
-    w[unpPtr_] = w[src];
-    unpPtr_ = (unpPtr_ + 1) & kWindowMask;
-    src = (src + 1) & kWindowMask;
-  }
 }
 
-bool Rar20Unpacker::DecodeAudioSymbol() {
-  const std::uint32_t n = DecodeNumber(in_, MD[curChannel_]);
-  if (n == 256) return ReadTables();
-  window_[unpPtr_++] = DecodeAudio(audioState_[curChannel_], channelDelta_, n);
-  if (++curChannel_ >= channels_) curChannel_ = 0;
-  --destLeft_;
-  return true;
+// Decoding steps until the member is complete, a table switch, or a failure. The read
+// position lives in a local cursor, stored back before the input is refilled or read
+// elsewhere. A step decodes one symbol or more and is false at a table switch.
+template <class Sink, class DecodeStep>
+Rar20Unpacker::RunEnd Rar20Unpacker::RunSymbols(Sink& sink, DecodeStep step) {
+  BitCursor bits(in_);
+  std::uint32_t readTop = in_.readTop;
+  RunEnd end = RunEnd::Done;
+  while (!sink.Done()) {
+    if (bits.InAddr() > kMainRefill) {
+      bits.StoreTo(in_);
+      RefillInput(false);
+      bits = BitCursor(in_);
+      readTop = in_.readTop;
+    }
+    if (!sink.Step()) {
+      Fail(kOverrunText);
+      end = RunEnd::Failed;
+      break;
+    }
+    if (!step(bits, readTop)) {
+      end = RunEnd::NewTables;
+      break;
+    }
+    if (bits.InAddr() > readTop) {
+      Fail(kEndedText);
+      end = RunEnd::Failed;
+      break;
+    }
+  }
+  bits.StoreTo(in_);
+  return end;
 }
 
-bool Rar20Unpacker::DecodeLzSymbol() {
-  const std::uint32_t n = DecodeNumber(in_, LD);
+// One LZ symbol: a literal, a match, or the table switch (false).
+template <class Sink>
+bool Rar20Unpacker::DecodeLzSymbol(Sink& sink, BitCursor& bits) {
+  bits.Advance();
+  const std::uint32_t n = DecodeNumber(bits, LD);
   if (n < 256) {
-    window_[unpPtr_++] = static_cast<std::uint8_t>(n);
-    --destLeft_;
+    sink.Put(static_cast<std::uint8_t>(n));
     return true;
   }
+  std::uint32_t length = 0;
+  std::uint32_t distance = 0;
   if (n > 269) {
     const std::uint32_t l = n - 270;
-    std::uint32_t length = kCodes.lengthBase[l] + 3 + ReadBits(kCodes.lengthBits[l]);
-    const std::uint32_t d = DecodeNumber(in_, DD);
-    const std::uint32_t distance = kCodes.distBase[d] + 1 + ReadBits(kCodes.distBits[d]);
+    length = kCodes.lengthBase[l] + 3 + ReadBits(bits, kCodes.lengthBits[l]);
+    const std::uint32_t d = DecodeNumber(bits, DD);
+    distance = kCodes.distBase[d] + 1 + ReadBits(bits, kCodes.distBits[d]);
     if (distance >= 0x2000) ++length;
     if (distance >= 0x40000) ++length;
-    CopyString(length, distance);
-    return true;
-  }
-  if (n == 269) return ReadTables();
-  if (n == 256) {
-    CopyString(lastLength_, lastDist_);
-    return true;
-  }
-  if (n < 261) {
-    const std::uint32_t distance = oldDist_[(oldDistPtr_ - (n - 256)) & 3];
-    const std::uint32_t l = DecodeNumber(in_, RD);
-    std::uint32_t length = kCodes.lengthBase[l] + 2 + ReadBits(kCodes.lengthBits[l]);
+  } else if (n == 269) {
+    return false;
+  } else if (n == 256) {
+    length = lastLength_;
+    distance = lastDist_;
+  } else if (n < 261) {
+    distance = oldDist_[(oldDistPtr_ - (n - 256)) & 3];
+    const std::uint32_t l = DecodeNumber(bits, RD);
+    length = kCodes.lengthBase[l] + 2 + ReadBits(bits, kCodes.lengthBits[l]);
     if (distance >= 0x101) ++length;
     if (distance >= 0x2000) ++length;
     if (distance >= 0x40000) ++length;
-    CopyString(length, distance);
-    return true;
+  } else {
+    const std::uint32_t s = n - 261;
+    distance = kShortBase[s] + 1 + ReadBits(bits, kShortBits[s]);
+    length = 2;
   }
-  const std::uint32_t s = n - 261;
-  const std::uint32_t distance = kShortBase[s] + 1 + ReadBits(kShortBits[s]);
-  CopyString(2, distance);
+  Remember(length, distance);
+  sink.Copy(length, distance);
+  return true;
+}
+
+// Up to `count` audio symbols with no check between them: the caller has made sure that
+// the input holds them and the sink has room. False at a table switch. The position, the
+// channel and the output pointer are kept in locals, which the byte stores cannot touch.
+template <class Sink>
+bool Rar20Unpacker::DecodeAudioStretch(Sink& sink, BitCursor& bits, std::uint32_t count) {
+  AudioStretch stretch{bits, sink.Reserve(), 0, curChannel_, channelDelta_, false};
+  switch (channels_) {
+    case 1:
+      DecodeAudioSymbols<1>(stretch, count);
+      break;
+    case 2:
+      DecodeAudioSymbols<2>(stretch, count);
+      break;
+    case 3:
+      DecodeAudioSymbols<3>(stretch, count);
+      break;
+    default:
+      DecodeAudioSymbols<4>(stretch, count);
+      break;
+  }
+  sink.Commit(stretch.done);
+  bits = stretch.bits;
+  curChannel_ = stretch.channel;
+  channelDelta_ = stretch.channelDelta;
+  return !stretch.newTables;
+}
+
+// The symbols of one stretch for a fixed number of channels: one by one up to channel 0,
+// then whole rounds over the channels, in which each channel's tables and state are known
+// at compile time, then the rest one by one. A delta takes at most 15 bits, so the cursor's
+// eight bytes hold three of them: within a round it moves on before every third only.
+template <std::uint32_t Channels>
+void Rar20Unpacker::DecodeAudioSymbols(AudioStretch& stretch, std::uint32_t count) {
+  AudioStretch s = stretch;  // a local copy, out of the byte stores' reach
+  const auto one = [&](std::uint32_t c, bool advance = true) {
+    if (advance) s.bits.Advance();
+    const std::uint32_t n = DecodeNumber(s.bits, MD[c]);
+    if (n == 256) {
+      s.channel = c;
+      s.newTables = true;
+      return false;
+    }
+    s.out[s.done++] = DecodeAudio(audioState_[c], s.channelDelta, n);
+    s.channel = c + 1 == Channels ? 0 : c + 1;
+    return true;
+  };
+  const auto round = [&]<std::size_t... C>(std::index_sequence<C...>) {
+    return (one(static_cast<std::uint32_t>(C), C % 3 == 0) && ...);
+  };
+  bool more = true;
+  while (more && s.channel != 0 && s.done < count)
+    more = one(s.channel);
+  while (more && count - s.done >= Channels)
+    more = round(std::make_index_sequence<Channels>());
+  while (more && s.done < count)
+    more = one(s.channel);
+  stretch = s;
+}
+
+template <class Sink>
+bool Rar20Unpacker::DecodeMember(Sink& sink) {
+  const auto lzStep = [&](BitCursor& bits, std::uint32_t) { return DecodeLzSymbol(sink, bits); };
+  // Audio symbols go in stretches that the input and the sink have room for.
+  const auto audioStep = [&](BitCursor& bits, std::uint32_t readTop) {
+    const std::uint32_t stretch =
+        std::min(sink.Room(), SymbolsWithin(bits, readTop, kAudioSymbolBits));
+    return DecodeAudioStretch(sink, bits, std::max<std::uint32_t>(stretch, 1));
+  };
+  while (!sink.Done()) {
+    const RunEnd end = audio_ ? RunSymbols(sink, audioStep) : RunSymbols(sink, lzStep);
+    if (end == RunEnd::Failed) return false;
+    if (end == RunEnd::NewTables && !ReadTables()) return false;
+  }
   return true;
 }
 
 bool Rar20Unpacker::UnpackRar20(PackedStream& stream, std::uint32_t unpSize, bool solid,
-                                std::uint8_t* out, std::uint32_t& produced) {
+                                const UnpackTarget& target, UnpackResult& result) {
   stream_ = &stream;
-  out_ = out;
-  outSize_ = unpSize;
-  produced_ = 0;
-  produced = 0;
+  result = UnpackResult{};
   error_.clear();
+  const bool straight = target.out != nullptr && !solid && !target.laterMembersFollow;
+  if (!straight && !PrepareWindow(solid)) return false;
   InitUnpack(solid);
   RefillInput(true);
   if (!solid && !ReadTables()) return false;
-  destLeft_ = std::int64_t(unpSize) - 1;
-  while (destLeft_ >= 0) {
-    unpPtr_ &= kWindowMask;
-    if (in_.inAddr > kMainRefill) RefillInput(false);
-    if (wrPtr_ != unpPtr_ && ((wrPtr_ - unpPtr_) & kWindowMask) < kFlushMargin) {
-      if (!FlushWindow()) return false;
-    }
-    const bool ok = audio_ ? DecodeAudioSymbol() : DecodeLzSymbol();
-    if (!ok) return false;
-    if (in_.Overrun()) return Fail("Packed data ended before the member was complete.");
+  if (straight) {
+    StraightSink sink(target.out, unpSize);
+    if (!DecodeMember(sink)) return false;
+    // Tables that open the next member of a solid archive; when they are broken, that
+    // member's own check fails, not this one.
+    (void)CheckTableSwitch();
+    if (sink.Overrun()) return Fail(kOverrunText);
+    result = UnpackResult{sink.Produced(), sink.Crc()};
+    return true;
   }
-  unpPtr_ &= kWindowMask;
-  // Tables that open the next member of a solid archive; when they are broken, that
-  // member's own check fails, not this one.
-  (void)CheckTableSwitch();
-  const bool flushed = FlushWindow();
-  produced = produced_;
-  return flushed;
+  WindowSink sink(window_.get(), unpPtr_, wrPtr_, unpSize, target.out);
+  const bool decoded = DecodeMember(sink);
+  if (decoded) (void)CheckTableSwitch();
+  const bool flushed = decoded && sink.Flush();
+  unpPtr_ = sink.UnpPtr() & kWindowMask;
+  wrPtr_ = sink.WrPtr();
+  if (!decoded) return false;
+  if (!flushed) return Fail(kOverrunText);
+  result = UnpackResult{sink.Produced(), sink.Crc()};
+  return true;
 }

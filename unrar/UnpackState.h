@@ -23,8 +23,10 @@ struct UnpackState {
   RarFileHeader fileHeader;
   std::uint64_t blockStart = 0;
   std::uint64_t nextBlock = 0;
-  std::vector<std::uint8_t> output;
+  std::vector<std::uint8_t>* output = nullptr;  // the caller's buffer, for the wanted member
+  std::size_t allocated = 0;                    // bytes made ready in it
   std::uint32_t produced = 0;
+  std::uint32_t producedCrc = 0;  // the CRC-32 of the bytes produced
   bool isWanted = false;
   CryptState crypt;
   std::unique_ptr<Rar20Unpacker> unpacker;

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QMouseEvent>
 
 #include "app/cartview/CartRows.h"
 #include "app/cartview/RowOrder.h"
@@ -148,4 +149,9 @@ void CNewQuarnView::OnContextMenu(const QPoint& globalPos) {
 void CNewQuarnView::contextMenuEvent(QContextMenuEvent* event) {
   OnContextMenu(event->globalPos());
   event->accept();
+}
+
+void CNewQuarnView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && g_pMainFrame != nullptr) g_pMainFrame->OnIgfEditor();
+  CListViewEx::mouseDoubleClickEvent(event);
 }

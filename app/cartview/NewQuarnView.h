@@ -42,6 +42,9 @@ class CNewQuarnView : public CListViewEx {
   void OnRowsMoved() override;
   void OnContextMenu(const QPoint& globalPos) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A left double click opens the IGF editor on the topmost selected game, then the list
+  // handles it as its own (a double click on a check box toggles it).
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void OnInitialUpdate();

@@ -30,7 +30,7 @@ const QString kAddFilter = QStringLiteral(
 std::string PlainArchiveReason(const std::string& path) {
   const std::string ext = GetExtension(path);
   if (ext != "zip" && ext != "rar") return {};
-  return ExtractGbaMembers(path).error;
+  return ExtractFirstGame(path).error;
 }
 
 // Adds one path and lists the new row, selected; false, with the add's message, when it

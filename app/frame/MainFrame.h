@@ -140,6 +140,10 @@ class CMainFrame : public QMainWindow {
   // An item of the outlook bar was chosen: the cart list shows that kind.
   void OnOutBarNotify(int index);
 
+  // ---- IGF editor ----
+  // A double click in the cart list: the IGF dialog on the topmost selected game.
+  void OnIgfEditor();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "cart/imageprep/FindBytes.h"
 #include "cart/imageprep/ImageBytes.h"
 
 namespace {
@@ -13,24 +13,6 @@ using imageprep::Fits;
 constexpr std::uint32_t kKeyInput = 0x04000130;
 constexpr std::uint32_t kMaxDistance = 4096;
 constexpr std::uint32_t kGbaRomBase = 0x08000000;
-
-// The next offset at or after `from` (a multiple of 4) whose word is 0x04000130.
-std::size_t NextKeyLiteral(std::span<const std::uint8_t> image, std::size_t from) {
-  const std::uint8_t* data = image.data();
-  const std::size_t size = image.size();
-  while (from + 4 <= size) {
-    const void* hit = std::memchr(data + from, 0x30, size - 3 - from);
-    if (hit == nullptr) {
-      break;
-    }
-    const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data);
-    if (at % 4 == 0 && LoadLe32(data + at) == kKeyInput) {
-      return at;
-    }
-    from = (at + 4) & ~std::size_t{3};
-  }
-  return size;
-}
 
 // The key read that loads the literal at `literal` from `d` bytes before it, if any.
 bool MatchRead(const std::uint8_t* data, std::size_t literal, std::uint32_t d, KeyRead& out) {
@@ -95,8 +77,8 @@ void PlaceHook(std::span<std::uint8_t> image, std::span<std::uint8_t, kIgfPageSi
 bool FindKeyRead(std::span<const std::uint8_t> image, std::uint32_t start, KeyRead& found) {
   const std::size_t base = start & ~std::uint32_t{3};
   const std::uint8_t* data = image.data();
-  for (std::size_t literal = NextKeyLiteral(image, base); literal < image.size();
-       literal = NextKeyLiteral(image, literal + 4)) {
+  for (std::size_t literal = FindAlignedWord(image, kKeyInput, base); literal != kNoMatch;
+       literal = FindAlignedWord(image, kKeyInput, literal + 4)) {
     for (std::uint32_t d = 2; d < literal - base && d < kMaxDistance; d += 2) {
       if (MatchRead(data, literal, d, found)) {
         return true;

@@ -14,41 +14,58 @@ using imageprep::Fits;
 constexpr std::size_t kMaxRows = 8;
 constexpr std::uint32_t kGbaRomBase = 0x08000000;
 
-// Where the row's replacement goes, when its pattern is found and the replacement fits.
-std::optional<std::size_t> LocateRow(std::span<const std::uint8_t> image, const SavePatch& row) {
-  const std::uint8_t* hit = FindBytes(image, row.pattern);
-  if (hit == nullptr) {
+// The first offset of each row's pattern (first: the patterns; else the replacements),
+// all found in one pass.
+std::array<std::size_t, kMaxRows> FindRows(std::span<const std::uint8_t> image,
+                                           std::span<const SavePatch> rows, bool patterns) {
+  std::array<std::span<const std::uint8_t>, kMaxRows> wanted{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    wanted[i] = patterns ? rows[i].pattern : rows[i].replacement;
+  }
+  std::array<std::size_t, kMaxRows> hits{};
+  FindEach(image, std::span(wanted).first(rows.size()), hits);
+  return hits;
+}
+
+// Where the row's replacement goes, when its pattern was found at `hit` and the replacement
+// fits.
+std::optional<std::size_t> RowPlace(std::span<const std::uint8_t> image, const SavePatch& row,
+                                    std::size_t hit) {
+  if (hit == kNoMatch) {
     return std::nullopt;
   }
-  const std::size_t at = static_cast<std::size_t>(hit - image.data()) + row.place;
+  const std::size_t at = hit + row.place;
   if (!Fits(at, row.replacement.size(), image.size())) {
     return std::nullopt;
   }
   return at;
 }
 
-void Write(std::span<std::uint8_t> image, std::size_t at, std::span<const std::uint8_t> bytes) {
+void Write(std::span<std::uint8_t> image, std::size_t at, std::span<const std::uint8_t> bytes,
+           ImageWrites* writes = nullptr) {
   std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+  if (writes) writes->push_back({at, bytes.size()});
 }
 
 }  // namespace
 
 bool ApplySavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
-                       std::span<const SavePatch> rows) {
+                       std::span<const SavePatch> rows, ImageWrites* writes) {
   if (size > image.size() || rows.size() > kMaxRows) {
     return false;
   }
   const auto view = image.first(size);
+  const auto hits = FindRows(view, rows, true);
   std::array<std::optional<std::size_t>, kMaxRows> places{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    places[i] = LocateRow(view, rows[i]);
+    places[i] = RowPlace(view, rows[i], hits[i]);
     if (rows[i].required && !places[i]) {
       return false;
     }
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (places[i]) {
-      Write(view, *places[i], rows[i].replacement);
+      Write(view, *places[i], rows[i].replacement, writes);
     }
   }
   return true;
@@ -60,13 +77,11 @@ bool RestoreSavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
     return false;
   }
   const auto view = image.first(size);
-  std::array<std::size_t, kMaxRows> places{};
+  const auto places = FindRows(view, rows, false);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::uint8_t* hit = FindBytes(view, rows[i].replacement);
-    if (hit == nullptr || rows[i].pattern.size() > rows[i].replacement.size()) {
+    if (places[i] == kNoMatch || rows[i].pattern.size() > rows[i].replacement.size()) {
       return false;
     }
-    places[i] = static_cast<std::size_t>(hit - view.data());
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Write(view, places[i], rows[i].pattern);
@@ -74,27 +89,31 @@ bool RestoreSavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
   return true;
 }
 
-bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size) {
+bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size,
+                           ImageWrites* writes) {
   if (size == 0 || size > image.size()) {
     return false;
   }
   const auto view = image.first(size);
   const SavePatch& siteRow = Eeprom11xSitePatch();
   const SavePatch& statusRow = Eeprom11xStatusPatch();
-  const auto site = LocateRow(view, siteRow);
-  const auto status = LocateRow(view, statusRow);
+  const SavePatch bothRows[] = {siteRow, statusRow};
+  const auto hits = FindRows(view, bothRows, true);
+  const auto site = RowPlace(view, siteRow, hits[0]);
+  const auto status = RowPlace(view, statusRow, hits[1]);
   const std::size_t routineAt = (static_cast<std::size_t>(size) + 255) / 256 * 256;
   const std::size_t newSize = routineAt + kEeprom11xRoutineSize;
   if (!site || !status || newSize > image.size() || newSize > 0xFFFFFFFFu) {
     return false;
   }
-  Write(image, *status, statusRow.replacement);
+  Write(image, *status, statusRow.replacement, writes);
   std::fill(image.begin() + size, image.begin() + static_cast<std::ptrdiff_t>(routineAt), 0xFF);
   Write(image, routineAt, Eeprom11xRoutine());
   // The routine returns into the library 32 bytes behind the site, in Thumb state.
   StoreLe32(image.data() + routineAt + 184, kGbaRomBase + static_cast<std::uint32_t>(*site) + 0x21);
-  Write(image, *site, siteRow.replacement);
+  Write(image, *site, siteRow.replacement, writes);
   StoreLe32(image.data() + *site + 4, kGbaRomBase + static_cast<std::uint32_t>(routineAt) + 1);
+  if (writes) writes->push_back({size, newSize - size});  // the gap and the routine
   size = static_cast<std::uint32_t>(newSize);
   return true;
 }
@@ -104,8 +123,10 @@ bool RestoreEeprom12x(std::span<std::uint8_t> image, std::uint32_t size) {
     return false;
   }
   const auto view = image.first(size);
-  for (const SavePatch& row : Eeprom12xUndoRows()) {
-    if (FindBytes(view, row.replacement) == nullptr) {
+  const auto undoRows = Eeprom12xUndoRows();
+  const auto hits = FindRows(view, undoRows, false);
+  for (std::size_t i = 0; i < undoRows.size(); ++i) {
+    if (hits[i] == kNoMatch) {
       return false;
     }
   }

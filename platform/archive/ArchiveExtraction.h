@@ -1,25 +1,29 @@
-// The extraction that the add commands use for ".zip" and ".rar" files: every member
-// whose name ends in ".gba" (in any case) is written, under its base name only, into a
-// private temporary folder. Members with unsafe names (absolute, with ".." parts) and
-// links are never written. The folder and the files go away with the result.
+// The extraction that the add commands use for ".zip" and ".rar" files: of the members whose
+// names end in ".gba" (in any case), the one that the add takes, the first by its base name,
+// is written under that base name into a private temporary folder, and no other. Members
+// with unsafe names (absolute, with ".." parts) and links are never written, nor one larger
+// than the cart's NAND. The folder and the file go away with the result.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/archive/TempFolder.h"
 
-struct ExtractedGames {
+struct ExtractedGame {
   TempFolder folder;
-  std::vector<std::string> files;  // full paths, in archive order
-  std::string error;               // empty when the archive could be read
+  std::string file;   // the game's full path; empty when the archive holds no game
+  std::string error;  // empty when the archive could be read
 
   bool ok() const { return error.empty(); }
 };
 
-// Unpacks the ".gba" members of a ".zip" or ".rar" archive. An archive without any gives
-// an empty list; a damaged or encrypted one gives an error text.
-ExtractedGames ExtractGbaMembers(const std::string& archivePath);
+// Takes the game out of a ".zip" or ".rar" archive. An archive without one gives no file; a
+// damaged or encrypted game, or one too large for the cart, gives an error text.
+ExtractedGame ExtractFirstGame(const std::string& archivePath);
+
+// The largest game taken out of an archive: the whole NAND of the cart.
+std::uint64_t MaxGameBytes();
 
 // Whether a member name may be written: not absolute, no ".." part.
 bool IsSafeMemberName(const std::string& name);

@@ -3,27 +3,56 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::string WriteGameFile(const std::string& folder, const std::string& memberName,
-                          const std::vector<std::uint8_t>& bytes) {
+#include <utility>
+
+#include "platform/archive/ArchiveExtraction.h"
+
+GameFileWriter::~GameFileWriter() {
+  Abandon();
+}
+
+bool GameFileWriter::Open(const std::string& folder, const std::string& memberName) {
+  Abandon();
   const std::string base = MemberBaseName(memberName);
-  if (base.empty() || base == "." || base == "..") return {};
+  if (base.empty() || base == "." || base == "..") return false;
   const std::string path = folder + "/" + base;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ < 0) return false;
+  path_ = path;
+  return true;
+}
+
+bool GameFileWriter::Write(const std::uint8_t* bytes, std::size_t length) {
+  if (fd_ < 0) return false;
   std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+  while (done < length) {
+    const ssize_t n = write(fd_, bytes + done, length - done);
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    unlink(path.c_str());
-    return {};
+  return true;
+}
+
+std::string GameFileWriter::Finish() {
+  if (fd_ < 0) return {};
+  const int fd = std::exchange(fd_, -1);
+  if (close(fd) != 0) {
+    unlink(path_.c_str());
+    path_.clear();
   }
-  return path;
+  return std::exchange(path_, {});
+}
+
+void GameFileWriter::Abandon() {
+  if (fd_ < 0) return;
+  close(std::exchange(fd_, -1));
+  unlink(path_.c_str());
+  path_.clear();
+}
+
+std::string WriteGameFile(const std::string& folder, const std::string& memberName,
+                          const std::vector<std::uint8_t>& bytes) {
+  GameFileWriter writer;
+  if (!writer.Open(folder, memberName) || !writer.Write(bytes.data(), bytes.size())) return {};
+  return writer.Finish();
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "platform/d2xx/DivisorRequest.h"
 
@@ -36,6 +37,12 @@ int ClampToInt(ULONG value) {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+// Every packet from the chip opens with its two status bytes.
+constexpr int kStatusBytes = 2;
+constexpr int kSmallestPacket = 64;
+// A chip that has twice in a row had nothing for the host has answered all it was going to.
+constexpr int kIdleReadsAfterWrite = 2;
+
 }  // namespace
 
 FtdiDevice::FtdiDevice(FtdiContextPtr context) : m_context(std::move(context)) {
@@ -46,23 +53,29 @@ FtdiDevice::FtdiDevice(FtdiContextPtr context) : m_context(std::move(context)) {
   c->usb_read_timeout = static_cast<int>(m_readTimeoutMs);
   c->usb_write_timeout = static_cast<int>(m_writeTimeoutMs);
   ftdi_set_latency_timer(c, kLatencyTimerMs);
+  // Each USB read asks for two packets, so that the answers to a slice come in one read
+  // without waiting for the latency timer.
+  const int packet = std::max(static_cast<int>(c->max_packet_size), kSmallestPacket);
+  m_sliceBytes = static_cast<DWORD>(2 * (packet - kStatusBytes));
+  ftdi_read_data_set_chunksize(c, static_cast<unsigned>(2 * packet));
 }
 
 FT_STATUS FtdiDevice::Read(std::uint8_t* buffer, DWORD count, DWORD* done) {
   std::lock_guard lock(m_io);
-  ftdi_context* c = m_context.get();
   const auto deadline = Clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
-  DWORD got = 0;
+  DWORD got = TakeReceived(buffer, count);
   // libftdi hands over what the chip has sent so far; keep asking until the count is
-  // complete or the time is up. Each bulk read returns within one latency period.
+  // complete or the time is up. Each USB read returns within one latency period.
+  FT_STATUS status = FT_OK;
   while (got < count) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    c->usb_read_timeout = static_cast<int>(std::clamp<long long>(left.count(), 1, INT_MAX));
-    const int n = ftdi_read_data(c, buffer + got, ClampToInt(count - got));
+    const int timeoutMs =
+        static_cast<int>(std::clamp<long long>(left.count(), kMinTransferTimeoutMs, INT_MAX));
+    const int n = ReadChip(buffer + got, count - got, timeoutMs);
     if (n < 0) {
-      *done = got;
-      return FT_IO_ERROR;
+      status = FT_IO_ERROR;
+      break;
     }
     got += static_cast<DWORD>(n);
     if (got < count && Clock::now() >= deadline) {
@@ -70,7 +83,7 @@ FT_STATUS FtdiDevice::Read(std::uint8_t* buffer, DWORD count, DWORD* done) {
     }
   }
   *done = got;
-  return FT_OK;
+  return status;
 }
 
 FT_STATUS FtdiDevice::Write(const std::uint8_t* buffer, DWORD count, DWORD* done) {
@@ -78,20 +91,54 @@ FT_STATUS FtdiDevice::Write(const std::uint8_t* buffer, DWORD count, DWORD* done
   ftdi_context* c = m_context.get();
   c->usb_write_timeout = ClampToInt(m_writeTimeoutMs);
   DWORD sent = 0;
-  while (sent < count) {
-    const int n = ftdi_write_data(c, buffer + sent, ClampToInt(count - sent));
+  FT_STATUS status = FT_OK;
+  while (sent < count && status == FT_OK) {
+    const DWORD slice = std::min(m_sliceBytes, count - sent);
+    const int n = ftdi_write_data(c, buffer + sent, static_cast<int>(slice));
     if (n <= 0) {
-      *done = sent;
-      return FT_IO_ERROR;
+      status = FT_IO_ERROR;
+      break;
     }
     sent += static_cast<DWORD>(n);
+    status = Collect(static_cast<DWORD>(n));
   }
   *done = sent;
+  return status;
+}
+
+FT_STATUS FtdiDevice::Collect(DWORD expected) {
+  std::vector<std::uint8_t> answers(expected);
+  DWORD got = 0;
+  int idle = 0;
+  while (got < expected && idle < kIdleReadsAfterWrite) {
+    const int n = ReadChip(answers.data() + got, expected - got, kMinTransferTimeoutMs);
+    if (n < 0) {
+      return FT_IO_ERROR;
+    }
+    idle = n == 0 ? idle + 1 : 0;
+    got += static_cast<DWORD>(n);
+  }
+  m_received.insert(m_received.end(), answers.begin(), answers.begin() + got);
   return FT_OK;
+}
+
+int FtdiDevice::ReadChip(std::uint8_t* buffer, DWORD count, int transferTimeoutMs) {
+  m_context->usb_read_timeout = transferTimeoutMs;
+  const int n = ftdi_read_data(m_context.get(), buffer, ClampToInt(count));
+  // A chip that answered too late for the time-out is a read in which nothing came.
+  return n == LIBUSB_ERROR_TIMEOUT ? 0 : n;
+}
+
+DWORD FtdiDevice::TakeReceived(std::uint8_t* buffer, DWORD count) {
+  const DWORD taken = static_cast<DWORD>(std::min<std::size_t>(count, m_received.size()));
+  std::copy_n(m_received.begin(), taken, buffer);
+  m_received.erase(m_received.begin(), m_received.begin() + taken);
+  return taken;
 }
 
 FT_STATUS FtdiDevice::Reset() {
   std::lock_guard lock(m_io);
+  m_received.clear();
   return ftdi_usb_reset(m_context.get()) < 0 ? FT_IO_ERROR : FT_OK;
 }
 
@@ -100,8 +147,11 @@ FT_STATUS FtdiDevice::Purge(ULONG mask) {
     return FT_INVALID_PARAMETER;
   }
   std::lock_guard lock(m_io);
-  if ((mask & FT_PURGE_RX) != 0 && ftdi_tciflush(m_context.get()) < 0) {
-    return FT_IO_ERROR;
+  if ((mask & FT_PURGE_RX) != 0) {
+    m_received.clear();
+    if (ftdi_tciflush(m_context.get()) < 0) {
+      return FT_IO_ERROR;
+    }
   }
   if ((mask & FT_PURGE_TX) != 0 && ftdi_tcoflush(m_context.get()) < 0) {
     return FT_IO_ERROR;
@@ -169,11 +219,11 @@ FT_STATUS FtdiDevice::GetQueueStatus(DWORD* rxCount) {
   if (rc != static_cast<int>(status.size())) {
     return FT_IO_ERROR;
   }
-  // What libftdi already holds; when a read is under way that read is taking it.
+  // What has come and not been read; when a read is under way that read is taking it.
   DWORD held = 0;
   std::unique_lock lock(m_io, std::try_to_lock);
   if (lock.owns_lock()) {
-    held = m_context->readbuffer_remaining;
+    held = static_cast<DWORD>(m_received.size()) + m_context->readbuffer_remaining;
   }
   *rxCount = held;
   return FT_OK;

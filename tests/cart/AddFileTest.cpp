@@ -97,6 +97,23 @@ TEST_F(AddTest, GameWithoutSaveOrTitle) {
   EXPECT_TRUE(g_pPendingFiles.front().savePages.empty());
 }
 
+// The file is read into a buffer that is not cleared first; the header bytes that a file too
+// short to hold them leaves must still read as zeros, whatever the memory held before.
+TEST_F(AddTest, GameShorterThanItsHeaderIsNamedByItsFile) {
+  const Bytes tiny = Pattern(100, 12);
+  for (int round = 0; round < 3; ++round) {
+    {
+      std::vector<char> stale(444, 'X');  // the size of a 100-byte game's buffer
+      ASSERT_EQ(stale.back(), 'X');
+    }
+    ResetCartEngine();
+    ASSERT_EQ(AddFileToCart(MakeFile("tiny.gba", tiny)), 1);
+    EXPECT_EQ(g_FileTable[0].Name(), "tiny");
+    EXPECT_EQ(g_pPendingFiles.front().data.size(), 2048u);
+    EXPECT_TRUE(std::equal(tiny.begin(), tiny.end(), g_pPendingFiles.front().data.begin()));
+  }
+}
+
 TEST_F(AddTest, IgfOnHooksAKeyReadIntoARecord) {
   g_bIgf = 1;
   ASSERT_EQ(AddFileToCart(MakeFile("hooked.gba", MakeGame({"HOOKED", 64 * 1024, 5, false, true}))),

@@ -71,3 +71,54 @@ TEST(FindBytes, AgreesWithAPlainSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buffers and patterns as above; FindEach must give every pattern's FindBytes result.
+TEST(FindBytes, FindEachGivesEveryPatternsFirstOccurrence) {
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> buffer(300000);
+  for (auto& b : buffer)
+    b = static_cast<std::uint8_t>(random() % 4 == 0 ? 0xFF : random() % 8);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::vector<std::uint8_t>> patterns;
+    for (int k = 0; k < 1 + round % 8; ++k) {
+      const std::size_t length = 1 + random() % 24;
+      const std::size_t from = random() % (buffer.size() - length);
+      patterns.emplace_back(buffer.begin() + static_cast<std::ptrdiff_t>(from),
+                            buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
+      if (random() % 4 == 0) patterns.back().front() ^= 0x40;
+    }
+    patterns.emplace_back();  // an empty pattern finds nothing
+    std::vector<std::span<const std::uint8_t>> views(patterns.begin(), patterns.end());
+    std::vector<std::size_t> firsts(patterns.size(), 7);
+    FindEach(buffer, views, firsts);
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+      const std::ptrdiff_t one = Where(buffer, patterns[k]);
+      EXPECT_EQ(firsts[k], one < 0 ? kNoMatch : static_cast<std::size_t>(one))
+          << "round " << round << " pattern " << k;
+    }
+  }
+}
+
+TEST(FindBytes, SearchesKeepToTheirRange) {
+  const auto buffer = Hex("AA BB 00 AA BB 00 AA BB");
+  EXPECT_EQ(FindBytesIn(buffer, Hex("AA BB"), 1), 3u);
+  EXPECT_EQ(FindBytesIn(buffer, Hex("AA BB"), 1, 3), kNoMatch);
+  EXPECT_EQ(FindBytesIn(buffer, Hex("AA BB"), 4, 7), 6u);
+  EXPECT_EQ(FindBytesIn(buffer, Hex("AA BB"), 7), kNoMatch);
+}
+
+TEST(FindBytes, AlignedWordsAreFoundOnlyAtMultiplesOfFour) {
+  std::vector<std::uint8_t> buffer(1000, 0x30);
+  const auto word = Hex("30 01 00 04");
+  std::copy(word.begin(), word.end(), buffer.begin() + 2);    // not aligned
+  std::copy(word.begin(), word.end(), buffer.begin() + 600);  // aligned
+  std::copy(word.begin(), word.end(), buffer.begin() + 996);  // the last aligned place
+  EXPECT_EQ(FindAlignedWord(buffer, 0x04000130, 0), 600u);
+  EXPECT_EQ(FindAlignedWord(buffer, 0x04000130, 604), 996u);
+  EXPECT_EQ(FindAlignedWord(std::span(buffer).first(999), 0x04000130, 604), kNoMatch);
+  EXPECT_EQ(FindAlignedWord(buffer, 0x04000130, 1000), kNoMatch);
+}
+
+}  // namespace

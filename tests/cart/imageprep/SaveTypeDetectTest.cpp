@@ -4,6 +4,8 @@
 
 #include "SaveRowBytes.h"
 #include "SyntheticImage.h"
+#include "cart/imageprep/IgfHooks.h"
+#include "cart/imageprep/ImageScanCount.h"
 #include "cart/imageprep/SavePatchRows.h"
 
 using testimage::Hex;
@@ -130,6 +132,46 @@ TEST(PrepareRom, SizeBeyondBufferChangesNothing) {
   EXPECT_EQ(PrepareRom(image.span(), size, info), 0u);
   EXPECT_EQ(info.type, 0);
   EXPECT_EQ(image.buffer, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The tags are all found before the first rewrite; a rewrite that overwrites the first
+// occurrence of a later tag must still make that tag find its next occurrence, or none.
+TEST(DetectSaveType, ARewriteThatCoversALaterTagHidesThatOccurrence) {
+  constexpr std::size_t kA = 0x1000;
+  for (const bool secondSram : {false, true}) {
+    Image image(kSize);
+    image.Put(0x100, "EEPROM_V122");
+    image.PutHex(kA, kE12xA);
+    image.PutHex(0x2000, kE12xB);
+    image.Put(kA + 20, "SRAM_V113");  // behind A's pattern, inside its 40-byte replacement
+    if (secondSram) image.Put(0x6000, "SRAM_V113");
+    std::uint32_t size = kSize;
+    SaveTypeInfo info;
+    DetectSaveType(image.span(), size, info);
+    EXPECT_EQ(image.At(kA, 40), Hex(kE12xRepA));
+    EXPECT_EQ(info.type, secondSram ? 2 : 3) << secondSram;
+    EXPECT_EQ(info.bytes, secondSram ? 65536u : 8192u) << secondSram;
+  }
+}
+
+// Trimming, the tags, the chosen library's rows and the key reads: about one pass each.
+TEST(PrepareRom, GoesOverTheImageInAFewPasses) {
+  constexpr std::uint32_t kBig = 4u << 20;
+  Image image(kBig);
+  image.Put(kBig - 0x8000, "FLASH1M_V102");
+  ResetImageBytesScanned();
+  std::uint32_t size = kBig;
+  SaveTypeInfo info;
+  PrepareRom(image.span(), size, info);
+  std::vector<std::uint8_t> page(kIgfPageSize);
+  std::uint32_t used = 0;
+  PatchIgf(image.span(), size, page, used);
+  EXPECT_EQ(info.bytes, 131072u);
+  EXPECT_LE(static_cast<double>(ImageBytesScanned()) / kBig, 3.1);
 }
 
 }  // namespace

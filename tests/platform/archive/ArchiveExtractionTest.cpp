@@ -1,6 +1,7 @@
-// The add commands' archive extraction: ".gba" members of ZIP and RAR archives come out
-// under their base names in a private folder that disappears afterwards; unsafe names,
-// links, damaged and encrypted archives never write outside it.
+// The add commands' archive extraction: the game that the add takes, the first ".gba" member
+// by name of a ZIP or RAR archive, comes out under its base name in a private folder that
+// disappears afterwards, and no other member is written; unsafe names, links, damaged and
+// encrypted archives never write outside it, and a game larger than the cart is refused.
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct ZipEntry {
   std::string name;
   std::vector<std::uint8_t> data;
   std::string symlinkTarget;  // non-empty: a link
+  std::uint64_t zeros = 0;    // instead of data: this many zero bytes
 };
 
 void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries,
@@ -42,7 +44,7 @@ void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries,
     if (z.symlinkTarget.empty()) {
       archive_entry_set_filetype(e, AE_IFREG);
       archive_entry_set_perm(e, 0644);
-      archive_entry_set_size(e, static_cast<la_int64_t>(z.data.size()));
+      archive_entry_set_size(e, static_cast<la_int64_t>(z.zeros + z.data.size()));
     } else {
       archive_entry_set_filetype(e, AE_IFLNK);
       archive_entry_set_perm(e, 0777);
@@ -50,6 +52,12 @@ void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries,
     }
     archive_write_header(a, e);
     if (!z.data.empty()) archive_write_data(a, z.data.data(), z.data.size());
+    const std::vector<std::uint8_t> zeroChunk(1 << 20, 0);
+    for (std::uint64_t left = z.zeros; left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20));
+      archive_write_data(a, zeroChunk.data(), n);
+      left -= n;
+    }
     archive_entry_free(e);
   }
   archive_write_close(a);
@@ -66,6 +74,10 @@ void ExpectNotWrittenOutside(const std::string& name) {
   EXPECT_FALSE(fs::exists(fs::path("/") / name)) << name;
 }
 
+std::ptrdiff_t FilesIn(const std::string& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
 TEST(ArchiveExtraction, ZipGamesComeOutUnderTheirBaseNamesAndTheFolderGoesAway) {
   rartest::TempDir dir;
   const auto zip = dir.path() / "games.ZIP";
@@ -79,15 +91,14 @@ TEST(ArchiveExtraction, ZipGamesComeOutUnderTheirBaseNamesAndTheFolderGoesAway) 
                  {"other/Mario.GBA", rarenc::NoiseData(10, 3), ""}});
   std::string folder;
   {
-    ExtractedGames games = ExtractGbaMembers(zip.string());
-    ASSERT_TRUE(games.ok()) << games.error;
-    ASSERT_EQ(games.files.size(), 1u);
-    folder = games.folder.path();
-    EXPECT_EQ(fs::path(games.files[0]).filename(), "Mario.GBA");
-    EXPECT_EQ(fs::path(games.files[0]).parent_path(), fs::path(folder));
-    EXPECT_EQ(rartest::ReadWholeFile(games.files[0]), game);
+    ExtractedGame taken = ExtractFirstGame(zip.string());
+    ASSERT_TRUE(taken.ok()) << taken.error;
+    folder = taken.folder.path();
+    EXPECT_EQ(fs::path(taken.file).filename(), "Mario.GBA");
+    EXPECT_EQ(fs::path(taken.file).parent_path(), fs::path(folder));
+    EXPECT_EQ(rartest::ReadWholeFile(taken.file), game);
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(FilesIn(folder), 1);
   }
   EXPECT_FALSE(fs::exists(folder));
   ExpectNotWrittenOutside(evil);
@@ -109,13 +120,12 @@ TEST(ArchiveExtraction, Rar2xGamesComeOutThroughOurDecoder) {
                                  Member{"two.gBa", rarenc::NoiseData(300, 7), Mode::Stored}}));
   std::string folder;
   {
-    ExtractedGames games = ExtractGbaMembers(rar.string());
-    ASSERT_TRUE(games.ok()) << games.error;
-    ASSERT_EQ(games.files.size(), 2u);
-    folder = games.folder.path();
-    EXPECT_EQ(fs::path(games.files[0]).filename(), "Zelda.gba");
-    EXPECT_EQ(rartest::ReadWholeFile(games.files[0]), game);
-    EXPECT_EQ(fs::path(games.files[1]).filename(), "two.gBa");
+    ExtractedGame taken = ExtractFirstGame(rar.string());
+    ASSERT_TRUE(taken.ok()) << taken.error;
+    folder = taken.folder.path();
+    EXPECT_EQ(fs::path(taken.file).filename(), "Zelda.gba");  // before "two.gBa" by name
+    EXPECT_EQ(rartest::ReadWholeFile(taken.file), game);
+    EXPECT_EQ(FilesIn(folder), 1);
   }
   EXPECT_FALSE(fs::exists(folder));
   ExpectNotWrittenOutside(evil);
@@ -126,9 +136,45 @@ TEST(ArchiveExtraction, ArchivesWithoutGamesGiveAnEmptyList) {
   rartest::TempDir dir;
   const auto zip = dir.path() / "docs.zip";
   WriteZip(zip, {{"readme.txt", rarenc::TextLikeData(50, 2), ""}});
-  const ExtractedGames games = ExtractGbaMembers(zip.string());
-  EXPECT_TRUE(games.ok());
-  EXPECT_TRUE(games.files.empty());
+  const ExtractedGame taken = ExtractFirstGame(zip.string());
+  EXPECT_TRUE(taken.ok());
+  EXPECT_TRUE(taken.file.empty());
+}
+
+// Forty games in one archive: the one that the add takes is written, the others are not.
+TEST(ArchiveExtraction, OnlyTheGameThatIsAddedIsWritten) {
+  rartest::TempDir dir;
+  const auto zip = dir.path() / "forty.zip";
+  std::vector<ZipEntry> entries;
+  for (int i = 39; i >= 0; --i) {
+    entries.push_back({"game" + std::to_string(100 + i) + ".gba", {}, "", 1u << 20});
+  }
+  WriteZip(zip, entries);
+  ExtractedGame taken = ExtractFirstGame(zip.string());
+  ASSERT_TRUE(taken.ok()) << taken.error;
+  EXPECT_EQ(fs::path(taken.file).filename(), "game100.gba");  // the last in the archive
+  EXPECT_EQ(fs::file_size(taken.file), 1u << 20);
+  EXPECT_EQ(FilesIn(taken.folder.path()), 1);
+}
+
+// A game larger than the cart's NAND is refused before anything is written.
+TEST(ArchiveExtraction, AGameLargerThanTheCartIsRefusedBeforeItIsWritten) {
+  rartest::TempDir dir;
+  const auto zip = dir.path() / "huge.zip";
+  WriteZip(zip, {{"huge.gba", {}, "", MaxGameBytes() + 1}});
+  // A RAR member whose header claims more than the NAND (its header CRC is only logged).
+  auto rar = rarenc::BuildArchive({Member{"huge.gba", rarenc::TextLikeData(5000, 3), Mode::Lz}});
+  constexpr std::size_t kUnpSizeField = 7 + 13 + 11;
+  const std::uint32_t claimed = static_cast<std::uint32_t>(MaxGameBytes() + 1);
+  for (int i = 0; i < 4; ++i)
+    rar[kUnpSizeField + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+  rartest::WriteWholeFile(dir.path() / "huge.rar", rar);
+  for (const char* file : {"huge.zip", "huge.rar"}) {
+    ExtractedGame taken = ExtractFirstGame((dir.path() / file).string());
+    EXPECT_NE(taken.error.find("too large"), std::string::npos) << file << ": " << taken.error;
+    EXPECT_TRUE(taken.file.empty()) << file;
+    EXPECT_EQ(FilesIn(taken.folder.path()), 0) << file;
+  }
 }
 
 TEST(ArchiveExtraction, DamagedAndEncryptedArchivesGiveClearErrors) {
@@ -158,11 +204,11 @@ TEST(ArchiveExtraction, DamagedAndEncryptedArchivesGiveClearErrors) {
                         Case{"secret.zip", "encrypted"}, Case{"missing.zip", "damaged"}}) {
     std::string folder;
     {
-      const ExtractedGames games = ExtractGbaMembers((dir.path() / c.file).string());
-      EXPECT_FALSE(games.ok()) << c.file;
-      EXPECT_NE(games.error.find(c.error), std::string::npos) << c.file << ": " << games.error;
-      EXPECT_TRUE(games.files.empty());
-      folder = games.folder.path();
+      const ExtractedGame taken = ExtractFirstGame((dir.path() / c.file).string());
+      EXPECT_FALSE(taken.ok()) << c.file;
+      EXPECT_NE(taken.error.find(c.error), std::string::npos) << c.file << ": " << taken.error;
+      EXPECT_TRUE(taken.file.empty());
+      folder = taken.folder.path();
     }
     EXPECT_TRUE(folder.empty() || !fs::exists(folder));
   }

@@ -1,0 +1,13 @@
+// The wait cursor over the whole program while the window thread is busy with something
+// long (a list filled, the cart read); the cursor comes back when the scope ends.
+#pragma once
+
+#include <QApplication>
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
