@@ -5,8 +5,10 @@
 #include <QMouseEvent>
 
 #include "app/cartview/CartRows.h"
+#include "app/cartview/RowOrder.h"
 #include "app/frame/MainFrame.h"
 #include "cart/CartTables.h"
+#include "link/UserMessages.h"
 
 CNewQuarnView* g_pCartView = nullptr;
 
@@ -114,6 +116,29 @@ int CNewQuarnView::SelectByName(const std::string& name) {
 
 std::size_t CNewQuarnView::SlotOfRow(int row) const {
   return static_cast<std::size_t>(GetItemData(row));
+}
+
+bool CNewQuarnView::IsDragAllowed() const {
+  return g_pMainFrame != nullptr && g_pMainFrame->IsCartRouteOpen();
+}
+
+void CNewQuarnView::OnRowsMoved() {
+  // Each row carries its entry's slot, so two entries of one name stay two entries.
+  std::vector<ListedRow> rows;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    rows.push_back({SlotOfRow(row), GetItemText(row, 0)});
+  }
+  const std::vector<std::size_t> placed = ReorderEntries(g_FileTable, rows, m_nShownKind);
+  if (placed.size() != rows.size()) {
+    ShowList(m_nShownKind);
+    ShowMessageBox("File/Game not found");
+    ShowStatusText("The order is unchanged");
+    return;
+  }
+  for (int row = 0; row < GetItemCount(); ++row) {
+    SetItemData(row, static_cast<std::intptr_t>(placed[static_cast<std::size_t>(row)]));
+  }
+  ShowStatusText("Must Update All to make drag effect");
 }
 
 void CNewQuarnView::OnContextMenu(const QPoint& globalPos) {

@@ -1,7 +1,8 @@
 // The cart list: one row per used file-table entry of one kind (games or other files), with
 // check boxes; the main menu's commands act on the checked rows, the pop-up menu and the IGF
-// editor on the selected ones. The rows come from the in-memory tables (CartRows.h); names
-// are kept byte for byte as the table holds them and decoded only for display.
+// editor on the selected ones. Rows dragged to a new place take their entries with them. The rows
+// come from the in-memory tables (CartRows.h); names are kept byte for byte as the table holds them
+// and decoded only for display.
 #pragma once
 
 #include <string>
@@ -35,6 +36,10 @@ class CNewQuarnView : public CListViewEx {
   void gamePopupRequested(const QPoint& globalPos);
 
  protected:
+  // Rows are dragged only while no job or command holds the cart.
+  bool IsDragAllowed() const override;
+  // The file table follows the new row order; when it cannot, the rows are listed again.
+  void OnRowsMoved() override;
   void OnContextMenu(const QPoint& globalPos) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // A left double click opens the IGF editor on the topmost selected game, then the list

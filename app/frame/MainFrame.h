@@ -128,6 +128,16 @@ class CMainFrame : public QMainWindow {
   void OnPrevPane();
   // Files dropped on the window, once the drop has ended.
   void OnDropFiles(const QStringList& paths);
+  // The cart list's entries: adds, saves, save size and rename.
+  void OnFileAdd();
+  void OnUpdateSave();
+  void OnDeleteSave();
+  void OnBackupSave();
+  void OnPopupBackupSave();
+  void OnSaveSize();
+  void OnPopupSaveSize();
+  void OnChangeName();
+  void OnPopupChangeName();
   // An item of the outlook bar was chosen: the cart list shows that kind.
   void OnOutBarNotify(int index);
 

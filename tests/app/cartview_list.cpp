@@ -100,6 +100,21 @@ class CartViewListTest : public QObject {
     ResetCartEngine();
   }
 
+  // Selected in any order, the names come from the top; SelectByName adds to the selection.
+  void selectedNamesComeFromTheTop() {
+    WindowFixture fx;
+    QVERIFY(fx.frame);
+    for (const char* name : {"A", "B", "C", "D", "E"})
+      g_FileTable[static_cast<std::size_t>(name[0] - 'A')] = Entry(name, 0);
+    CNewQuarnView* view = fx.frame->CartView();
+    view->ShowList(0);
+    for (const char* name : {"D", "B", "A", "C"})
+      QCOMPARE(view->SelectByName(name), 1);
+    QCOMPARE(view->GetSelectedNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    QCOMPARE(view->GetHotItem(), 2);
+    ResetCartEngine();
+  }
+
   void pendingAndCommittedRowsShowTheirPictures() {
     WindowFixture fx;
     QVERIFY(fx.frame);

@@ -27,6 +27,7 @@
 #include "link/NewQuarnLink.h"
 #include "link/OptionFlags.h"
 #include "platform/vgba/VirtualCable.h"
+#include "tests/support/TestImages.h"
 
 namespace cart_test {
 
@@ -46,24 +47,9 @@ inline const char* FaultName(Fault fault) {
   return "";
 }
 
-inline Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes)
-    b = static_cast<std::uint8_t>(rng());
-  return bytes;
-}
-
-inline Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using testimages::Pattern;
+using testimages::ReadFile;
+using testimages::WriteFile;
 
 // The job code of a job's thread body.
 inline CartJob JobCodeOf(JobRunner::Body body) {

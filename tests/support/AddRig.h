@@ -3,8 +3,6 @@
 // that every extraction folder can be seen to go away.
 #pragma once
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -22,66 +20,28 @@
 #include "cart/JobSignals.h"
 #include "cart/PendingQueue.h"
 #include "link/OptionFlags.h"
-#include "tests/support/rarencoder/RarTestEncoder.h"
+#include "tests/support/TestImages.h"
 
 namespace add_test {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using testimages::Bytes;
+using testimages::TextBytes;
+using testimages::WriteFile;
+using testimages::WriteRar;
+using testimages::ZipMember;
 
 // A GBA image of `size` random bytes with `title` as its 12-byte header title; with
 // keyRead, one key read the IGF hooks can take.
 inline Bytes MakeGame(const std::string& title, std::size_t size, std::uint32_t seed,
                       bool keyRead = false) {
-  std::mt19937 rng(seed);
-  Bytes rom(size);
-  for (auto& b : rom)
-    b = static_cast<std::uint8_t>(rng());
-  std::memset(rom.data() + 0xA0, 0, 12);
-  std::memcpy(rom.data() + 0xA0, title.data(), std::min<std::size_t>(12, title.size()));
-  if (keyRead) {
-    const std::uint8_t code[] = {0x01, 0x49, 0x08, 0x88, 0x08, 0x43, 0x30, 0x01, 0x00, 0x04};
-    std::memcpy(rom.data() + 0xFFA, code, sizeof code);
-  }
-  return rom;
+  testimages::GameSpec spec{title, size, seed};
+  spec.keyRead = keyRead;
+  return testimages::MakeGame(spec);
 }
-
-inline void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes TextBytes(const std::string& text) {
-  return Bytes(text.begin(), text.end());
-}
-
-struct ZipMember {
-  std::string name;
-  Bytes data;
-};
 
 inline void WriteZip(const fs::path& path, const std::vector<ZipMember>& members) {
-  archive* a = archive_write_new();
-  archive_write_set_format_zip(a);
-  ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
-  for (const ZipMember& m : members) {
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, m.name.c_str());
-    archive_entry_set_filetype(e, AE_IFREG);
-    archive_entry_set_perm(e, 0644);
-    archive_entry_set_size(e, static_cast<la_int64_t>(m.data.size()));
-    archive_write_header(a, e);
-    archive_write_data(a, m.data.data(), m.data.size());
-    archive_entry_free(e);
-  }
-  archive_write_close(a);
-  archive_write_free(a);
-}
-
-inline void WriteRar(const fs::path& path, const std::vector<rarenc::Member>& members,
-                     const rarenc::ArchiveOptions& options = {}) {
-  WriteFile(path, rarenc::BuildArchive(members, options));
+  ASSERT_TRUE(testimages::WriteZip(path, members));
 }
 
 // What a failed add must leave as it was.

@@ -1,0 +1,52 @@
+#include "app/commands/CartCommandChecks.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/NewQuarnApp.h"
+#include "cart/CartFolders.h"
+#include "link/UserMessages.h"
+
+namespace {
+
+constexpr const char* kCaption = "Quarn Flash";
+
+}  // namespace
+
+bool IsCartLinkReady(const CNewQuarnApp& app) {
+  return app.m_bLinkPresent != 0 && app.m_bClientRunning != 0 && app.m_bCartFound != 0;
+}
+
+bool CheckCartLink(const CNewQuarnApp& app) {
+  if (IsCartLinkReady(app)) return true;
+  ShowMessageBox("Abnormal status!", kCaption);
+  return false;
+}
+
+bool TakeFirstName(const std::vector<std::string>& names, std::string& name) {
+  if (names.empty()) {
+    ShowMessageBox("No Game or File selected!", kCaption);
+    return false;
+  }
+  name = names.front();
+  return true;
+}
+
+void ShowNotInTable(const std::string& name) {
+  ShowStatusText("File  " + name + " not exist!...");
+}
+
+void ShowNoGameSelected() {
+  ShowMessageBox("No Game selected!", kCaption);
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+QString DefaultFolder() {
+  return QFile::decodeName(QByteArray::fromStdString(g_szDefaultDir.Get()));
+}

@@ -1,0 +1,27 @@
+// What the cart list's commands check before they act, and again after each of their
+// dialogs: the link, the GBA client and the cart all present, and a row to act on.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class CNewQuarnApp;
+
+// True while the link flags all hold: cable present, client running, cart found.
+bool IsCartLinkReady(const CNewQuarnApp& app);
+// Like IsCartLinkReady; when they do not hold, "Abnormal status!" says so.
+bool CheckCartLink(const CNewQuarnApp& app);
+// The topmost of the names; without one "No Game or File selected!" says so and the
+// result is false.
+bool TakeFirstName(const std::vector<std::string>& names, std::string& name);
+// The status line for a name that the file table does not hold.
+void ShowNotInTable(const std::string& name);
+// The message of a command that needs a game.
+void ShowNoGameSelected();
+// Whether the path names a regular file (links followed). Only those are read: a folder or
+// a FIFO opened as a file has no end or never answers.
+bool IsRegularFile(const std::string& path);
+// The default folder, the initial folder of every file dialog of the cart commands.
+QString DefaultFolder();

@@ -1,0 +1,44 @@
+// Change Name: a game or another file gets a new table name through the rename dialog. The
+// name changes in the file table at once, and for a pending file in its queued file and IGF
+// record too; the cart gets it with the next Update All.
+#include "app/cartview/NewQuarnView.h"
+#include "app/commands/CartCommandChecks.h"
+#include "app/dialogs/NameDlg.h"
+#include "app/dialogs/NameRules.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/UserPrompts.h"
+#include "cart/FileTable.h"
+#include "cart/PendingEdits.h"
+#include "link/UserMessages.h"
+
+namespace {
+
+void ChangeNameOf(CMainFrame& frame, const std::vector<std::string>& names) {
+  GateHold hold(frame.Gate());
+  std::string name;
+  if (!hold.Held() || !TakeFirstName(names, name)) return;
+  if (!IsNameInTable(name)) {
+    ShowNotInTable(name);
+    return;
+  }
+  CNameDlg dialog(name, &frame);
+  if (Prompts().Exec(dialog) != QDialog::Accepted) return;
+  const std::string newName = dialog.NameBytes();
+  if (CheckNewName(newName, name) != NameCheck::kOk) return;
+  FileTableEntry* entry = FindTableEntryPtr(name);
+  if (entry == nullptr) return;
+  if (entry->IsPending()) RenamePendingFile(name, newName);
+  entry->SetName(newName);
+  ShowStatusText("Must Update All to make drag effect");
+  frame.CartView()->ShowList(0);
+}
+
+}  // namespace
+
+void CMainFrame::OnChangeName() {
+  ChangeNameOf(*this, CartView()->GetCheckedNames());
+}
+
+void CMainFrame::OnPopupChangeName() {
+  ChangeNameOf(*this, CartView()->GetSelectedNames());
+}

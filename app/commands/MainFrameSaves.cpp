@@ -1,0 +1,167 @@
+// The save commands of one game on the cart: Update Save writes a ".sav" file into its save
+// area, Delete Save erases the area after asking, and Backup Save copies it to a ".sav"
+// file. Each acts only while the link, the client and the cart are there, before its
+// dialog and again after it, and says in the status line what came of it.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/NewQuarnApp.h"
+#include "app/cartview/NewQuarnView.h"
+#include "app/commands/CartCommandChecks.h"
+#include "app/commands/LinkCall.h"
+#include "app/commands/SaveTexts.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/UserPrompts.h"
+#include "cart/FileTable.h"
+#include "cart/JobSignals.h"
+#include "cart/SaveAreas.h"
+#include "link/NandGeometry.h"
+#include "link/UserMessages.h"
+
+namespace {
+
+constexpr const char* kCaption = "Quarn Flash";
+// No save area is larger than one block; a longer save file is cut to it anyway.
+constexpr qint64 kMaxSaveFileBytes = kBlockDataSize;
+constexpr QFile::Permissions kNewFilePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+void ShowLinkLost() {
+  ShowMessageBox("Abnormal status!", kCaption);
+}
+
+// A game on the cart without a save area: there is nothing to write, erase or copy.
+bool CheckHasSaveArea(const std::string& name) {
+  FileTableEntry entry;
+  const bool none = FindTableEntry(name, entry) && IsCommittedEntry(entry) &&
+                    entry.Kind() == kKindGame &&
+                    (entry.savePage == kNoPage || entry.savePages == 0);
+  if (none) ShowMessageBox("No save for this game!", kCaption);
+  return !none;
+}
+
+bool ReadSaveFile(const QString& path, QByteArray& data) {
+  if (!IsRegularFile(QFile::encodeName(path).toStdString())) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  data = file.read(kMaxSaveFileBytes);
+  return file.error() == QFileDevice::NoError;
+}
+
+enum class BackupResult { kDone, kFailed, kLinkLost };
+
+// Copies the save into a new file beside the target and puts it in the target's place only
+// once it is whole, so a failed backup, or one cut off by the cable, leaves an older file
+// as it was.
+BackupResult BackupSaveReplacing(const std::string& name, const QString& target) {
+  const QFileInfo info(target);
+  QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                      QStringLiteral(".XXXXXX"));
+  if (!part.open()) return BackupResult::kFailed;
+  part.close();  // the copy writes it by name; the object removes it unless it is kept
+  const std::string partPath = QFile::encodeName(part.fileName()).toStdString();
+  const std::optional<int> copied = CallOnLink([&] { return BackupSave(name, partPath); });
+  if (!copied) return BackupResult::kLinkLost;
+  if (*copied == 0) return BackupResult::kFailed;
+  QFile::setPermissions(part.fileName(), info.exists() ? info.permissions() : kNewFilePermissions);
+  std::error_code error;
+  std::filesystem::rename(partPath, QFile::encodeName(target).toStdString(), error);
+  if (error) return BackupResult::kFailed;
+  part.setAutoRemove(false);
+  return BackupResult::kDone;
+}
+
+void BackupSaveOf(CMainFrame& frame, const std::vector<std::string>& names) {
+  GateHold hold(frame.Gate());
+  if (!hold.Held() || !CheckCartLink(frame.App())) return;
+  std::string name;
+  if (!TakeFirstName(names, name)) return;
+  FileTableEntry entry;
+  if (!FindTableEntry(name, entry) || entry.flags != 0) {
+    ShowNoGameSelected();
+    return;
+  }
+  if (entry.savePage == kNoPage) {
+    ShowMessageBox("No save for this game!", kCaption);
+    return;
+  }
+  frame.SetMenuState(0);
+  const QString suggested =
+      QDir(DefaultFolder()).filePath(QFile::decodeName(SaveBackupFileName(name).c_str()));
+  const QString target = Prompts().SaveFileName(QStringLiteral("Game Save Backup As"), suggested,
+                                                QStringLiteral("Save File (*.sav)"));
+  if (!target.isEmpty() && CheckCartLink(frame.App())) {
+    ShowStatusText("Backuping Save...");
+    const BackupResult result = BackupSaveReplacing(name, target);
+    ShowStatusText(result == BackupResult::kDone ? "Backup Save OK" : "File can't be backuped");
+    if (result == BackupResult::kLinkLost) ShowLinkLost();
+  }
+  if (IsCartLinkReady(frame.App())) frame.SetMenuState(2);
+}
+
+// The checked game whose save Update Save and Delete Save work on; false, having said why,
+// when there is none.
+bool TakeCheckedSaveOwner(CMainFrame& frame, std::string& name) {
+  return CheckCartLink(frame.App()) && TakeFirstName(frame.CartView()->GetCheckedNames(), name) &&
+         CheckHasSaveArea(name);
+}
+
+// The status line after a save operation: its own words on success, else the cause the
+// engine gave, or the lost link.
+void ShowSaveOutcome(const std::optional<int>& done, const std::string& action,
+                     const char* success) {
+  if (!done) {
+    ShowStatusText(SaveFailureText(action, 0));
+    ShowLinkLost();
+    return;
+  }
+  ShowStatusText(*done ? success : SaveFailureText(action, g_nCartError));
+}
+
+}  // namespace
+
+void CMainFrame::OnUpdateSave() {
+  GateHold hold(Gate());
+  std::string name;
+  if (!hold.Held() || !TakeCheckedSaveOwner(*this, name)) return;
+  const QString path =
+      Prompts().OpenFileName(QString(), DefaultFolder(), QStringLiteral("Save file (*.sav)"));
+  if (path.isEmpty() || !CheckCartLink(App())) return;
+  QByteArray data;
+  if (!ReadSaveFile(path, data)) {
+    ShowMessageBox("can't open file!", kCaption);
+    return;
+  }
+  ShowStatusText("Update Save...");
+  const std::optional<int> written = CallOnLink([&] {
+    return WriteSave(name, reinterpret_cast<const std::uint8_t*>(data.constData()),
+                     static_cast<std::uint32_t>(data.size()));
+  });
+  ShowSaveOutcome(written, "Update Save", "Update Save OK");
+}
+
+void CMainFrame::OnDeleteSave() {
+  GateHold hold(Gate());
+  std::string name;
+  if (!hold.Held() || !TakeCheckedSaveOwner(*this, name)) return;
+  const QString question =
+      QStringLiteral("Delete the save of %1?").arg(QString::fromStdString(name));
+  if (!Prompts().AskYesNo(question, QString::fromLatin1(kCaption), false)) return;
+  if (!CheckCartLink(App())) return;
+  ShowStatusText("Deleting Save...");
+  const std::optional<int> erased = CallOnLink([&] { return EraseSave(name); });
+  ShowSaveOutcome(erased, "Delete Save", "deleting save OK");
+}
+
+void CMainFrame::OnBackupSave() {
+  BackupSaveOf(*this, CartView()->GetCheckedNames());
+}
+
+void CMainFrame::OnPopupBackupSave() {
+  BackupSaveOf(*this, CartView()->GetSelectedNames());
+}
