@@ -71,6 +71,7 @@ void AddPaths(CMainFrame& frame, const QStringList& paths, bool freeSpaceEach) {
 }  // namespace
 
 void CMainFrame::OnFileAdd() {
+  if (!ConfirmCartAsListed()) return;
   GateHold hold(Gate());
   if (!hold.Held()) return;
   SetMenuState(0);
@@ -85,7 +86,7 @@ void CMainFrame::OnFileAdd() {
 
 void CMainFrame::OnDropFiles(const QStringList& paths) {
   // The drop has ended by now: a job or a command may hold the cart, or the cart be gone.
-  if (!IsCartRouteOpen() || !IsCartLinkReady(App())) return;
+  if (!IsCartRouteOpen() || !IsCartLinkReady(App()) || !ConfirmCartAsListed()) return;
   GateHold hold(Gate());
   if (!hold.Held()) return;
   AddPaths(*this, paths, true);

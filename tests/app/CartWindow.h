@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/cartview/NewQuarnView.h"
+#include "app/frame/CommandIds.h"
+#include "app/monitor/FrameMonitor.h"
 #include "cart/AddFile.h"
 #include "cart/CartFolders.h"
 #include "cart/CartLink.h"
@@ -134,24 +136,26 @@ struct CartWindow {
     return File(file, testimages::MakeGame(spec));
   }
 
-  // Update All as the window starts a job; true once the window has seen it end well.
-  // (The Update All command is built elsewhere; it starts this same job.)
+  // Update All through its command; true once the monitor has finished it well.
   bool UpdateAll() {
-    JobOutcome outcome = JobOutcome::kNone;
-    fx.frame->SetJobCompletion([&](const JobSnapshot& ended) { outcome = ended.outcome; });
-    if (!fx.frame->StartJob(kJobUpdate, UpdateCartThread, nullptr)) return false;
-    const bool ended = WindowFixture::RunUntil([&] { return fx.frame->Gate().IsFree(); }, 60000);
-    fx.frame->SetJobCompletion({});
-    return ended && outcome == JobOutcome::kDone;
+    fx.frame->RunCommand(cmd::kUpdateAll);
+    return Settle() && fx.frame->Runner().Outcome() == JobOutcome::kDone;
   }
 
-  // The tables read back from the cart, as Refresh reads them (the Refresh command is
-  // built elsewhere), and the games listed.
+  // Refresh through its command: the tables read back from the cart and the games listed.
   void Refresh() {
-    FetchFileTable();
-    FetchBadBlockMap();
-    FetchPageMap();
-    View().ShowList(0);
+    fx.frame->RunCommand(cmd::kRefresh);
+    Settle();
+  }
+
+  // Waits until no job, link work or upload holds the cart.
+  bool Settle() const {
+    return WindowFixture::RunUntil(
+        [this] {
+          return fx.frame->Monitor().Monitor().Idle() && fx.frame->Gate().IsFree() &&
+                 !fx.frame->Runner().Joinable();
+        },
+        60000);
   }
 
   // Puts the files on the cart as committed entries: added, written by Update All, and the

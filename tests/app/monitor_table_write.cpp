@@ -167,6 +167,10 @@ class MonitorTableWriteTest : public QObject {
     QCOMPARE(fx.window.startup.messages.count(kUnfinished), 1);
 
     // The commands that would write over the files wait: a "no" keeps everything as it is.
+    const int askedFirst = fx.prompts->asked.size();
+    QVERIFY(fx.Run(cmd::kFileAdd));
+    QCOMPARE(fx.prompts->asked.size(), askedFirst + 1);  // the question, no file dialog
+    QCOMPARE(fx.prompts->asked.last().kind, QStringLiteral("yesno"));
     QCOMPARE(AddFileToCart(fx.MakeFile("fourth.bin", MonitorFixture::Pattern(8000, 4))), 1);
     const int asked = fx.prompts->asked.size();
     QVERIFY(fx.Run(cmd::kUpdateAll));
