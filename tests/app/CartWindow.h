@@ -5,7 +5,9 @@
 // private folder so that extraction folders can be seen to go away.
 #pragma once
 
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -98,6 +100,16 @@ class HookedPromptsScope {
  private:
   HookedPrompts* m_prompts;
 };
+
+// Drags a local file over the window and drops it there, as the desktop does.
+inline void DropOnWindow(CMainFrame& frame, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame, &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame, &drop);
+}
 
 struct CartWindow {
   QTemporaryDir files;  // the default folder, where the PC files lie

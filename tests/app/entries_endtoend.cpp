@@ -22,15 +22,6 @@ using testimages::ReadFile;
 
 namespace {
 
-void DropOnWindow(CMainFrame& frame, const QString& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
-  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&frame, &enter);
-  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&frame, &drop);
-}
-
 QPoint RowPoint(CNewQuarnView& view, int row) {
   const QRect cell = view.visualRect(view.Model()->index(row, 0));
   return QPoint(cell.left() + 120, cell.center().y());
@@ -62,7 +53,7 @@ class EntriesEndToEndTest : public QObject {
     const Bytes zipped = MakeGame({"ZIPPED", 80 * 1024, 2, true});
     const Bytes notes = Pattern(5000, 3);
 
-    DropOnWindow(w.Frame(), w.File("dropped.gba", dropped));
+    cartwindow::DropOnWindow(w.Frame(), w.File("dropped.gba", dropped));
     QVERIFY(WindowFixture::RunUntil([] { return IsNameInTable("DROPPED") != 0; }));
 
     const QString zip = w.files.filePath("pack.zip");

@@ -34,15 +34,6 @@ unsigned HoldTheCart(void*) {
   return 0;
 }
 
-void DropOnWindow(CMainFrame& frame, const QString& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
-  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&frame, &enter);
-  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&frame, &drop);
-}
-
 // A click on the row's name selects it; the double click opens its IGF settings.
 void DoubleClickRow(CNewQuarnView& view, int row) {
   listex::ListRect label;
@@ -126,7 +117,7 @@ void Take(CartWindow& w, Route route, const QString& dropped) {
       frame.Action(cmd::kPopupBackupSave)->trigger();
       break;
     case Route::kDrop:
-      DropOnWindow(frame, dropped);
+      cartwindow::DropOnWindow(frame, dropped);
       break;
     case Route::kDoubleClick:
       DoubleClickRow(w.View(), 1);  // the queued game: its IGF settings open
