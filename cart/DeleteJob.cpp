@@ -20,11 +20,6 @@
 
 namespace {
 
-bool IsUnsafeFileNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
-}
-
 void AutoBackup(const std::string& name) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -145,15 +140,9 @@ bool DeleteNames(const DeleteNameList& list, bool& committedDeleted) {
 }  // namespace
 
 std::string AutoBackupSaveName(const std::string& name, int month, int day, int year) {
-  std::string safe = name;
-  for (char& c : safe) {
-    if (IsUnsafeFileNameChar(c)) {
-      c = '_';
-    }
-  }
   char date[32];
   std::snprintf(date, sizeof date, "%02d%02d%04d.sav", month, day, year);
-  return safe + date;
+  return SafeFileName(name) + date;
 }
 
 unsigned DeleteFilesThread(void* parameter) {

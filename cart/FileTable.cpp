@@ -1,5 +1,6 @@
 #include "cart/FileTable.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -91,6 +92,15 @@ void CutAtFirstDot(std::string& text) {
 std::string FileTitleOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string SafeFileName(const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
+  }
+  return safe;
 }
 
 int GetFileTitleNoExt(const std::string& path, std::string& out) {

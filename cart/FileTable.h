@@ -27,3 +27,6 @@ void CutAtFirstDot(std::string& text);
 int GetFileTitleNoExt(const std::string& path, std::string& out);
 // The name of a path without its folder.
 std::string FileTitleOf(const std::string& path);
+// A cart name made fit for a PC file name: '/', '\\', control characters and the other
+// characters that cannot stand in a file name become '_'.
+std::string SafeFileName(const std::string& name);

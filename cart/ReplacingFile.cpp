@@ -1,6 +1,7 @@
 #include "cart/ReplacingFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,6 +59,11 @@ bool ReplacingFile::Commit() {
   if (!IsOpen() || m_failed || ::fsync(m_fd) != 0) {
     Discard();
     return false;
+  }
+  // A file that replaces an earlier one keeps the earlier one's permissions.
+  struct stat earlier {};
+  if (::stat(m_target.c_str(), &earlier) == 0) {
+    ::fchmod(m_fd, earlier.st_mode & 07777);
   }
   const int fd = std::exchange(m_fd, -1);
   if (::close(fd) != 0 || std::rename(m_partPath.c_str(), m_target.c_str()) != 0) {

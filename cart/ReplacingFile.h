@@ -2,7 +2,8 @@
 // complete: a pulled cable, a failed read or a full disk leave an earlier file at the
 // target as it was. The content goes to a new file in the target's folder, so that the
 // final rename replaces the target in one step; Commit writes it to the disk and renames
-// it over the target; a file that is never committed is removed.
+// it over the target, with the earlier file's permissions when there was one; a file that
+// is never committed is removed.
 #pragma once
 
 #include <cstddef>

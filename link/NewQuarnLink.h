@@ -119,6 +119,12 @@ class CNewQuarnLink {
   std::uint32_t ShortRepliesInRow() const { return m_nShortRepliesInRow; }
   void NoteReply(bool full) { m_nShortRepliesInRow = full ? 0 : m_nShortRepliesInRow + 1; }
 
+  // The three flags that guard the cart commands: the cable answered, the GBA client
+  // answers, the cart was identified.
+  bool AllLinkFlags() const {
+    return m_bLinkPresent != 0 && m_bClientRunning != 0 && m_bCartFound != 0;
+  }
+
   // ---- state ----
   void* m_hDriverDll = nullptr;
   void* m_hUnrarDll = nullptr;

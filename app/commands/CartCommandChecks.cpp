@@ -15,12 +15,8 @@ constexpr const char* kCaption = "Quarn Flash";
 
 }  // namespace
 
-bool IsCartLinkReady(const CNewQuarnApp& app) {
-  return app.m_bLinkPresent != 0 && app.m_bClientRunning != 0 && app.m_bCartFound != 0;
-}
-
 bool CheckCartLink(const CNewQuarnApp& app) {
-  if (IsCartLinkReady(app)) return true;
+  if (app.AllLinkFlags()) return true;
   ShowMessageBox("Abnormal status!", kCaption);
   return false;
 }

@@ -9,9 +9,7 @@
 
 class CNewQuarnApp;
 
-// True while the link flags all hold: cable present, client running, cart found.
-bool IsCartLinkReady(const CNewQuarnApp& app);
-// Like IsCartLinkReady; when they do not hold, "Abnormal status!" says so.
+// True while the three link flags hold; otherwise "Abnormal status!" says so.
 bool CheckCartLink(const CNewQuarnApp& app);
 // The topmost of the names; without one "No Game or File selected!" says so and the
 // result is false.

@@ -26,11 +26,6 @@ bool StartCartJob(CMainFrame& frame, CartJob job, JobRunner::Body body, void* pa
   if (frame.StartJob(job, body, parameter)) return true;
   frame.Tray().StopAnimation();
   frame.SetStatusText(QString());
-  if (CartReady(frame)) frame.SetMenuState(2);  // else the next tick sets the menus
+  if (frame.App().AllLinkFlags()) frame.SetMenuState(2);  // else the next tick sets the menus
   return false;
-}
-
-bool CartReady(const CMainFrame& frame) {
-  const CNewQuarnApp& app = frame.App();
-  return app.m_bLinkPresent != 0 && app.m_bClientRunning != 0 && app.m_bCartFound != 0;
 }

@@ -11,6 +11,3 @@ class CMainFrame;
 
 bool StartCartJob(CMainFrame& frame, CartJob job, JobRunner::Body body, void* parameter,
                   std::uint32_t range);
-
-// All three link flags: the cable, the client and the cart.
-bool CartReady(const CMainFrame& frame);

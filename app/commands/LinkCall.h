@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/commands/WaitCursor.h"
+#include "app/frame/WaitCursor.h"
 #include "link/LinkLost.h"
 
 // The operation's result, or none when the link was lost (the caller says so).

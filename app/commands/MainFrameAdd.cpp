@@ -9,15 +9,14 @@
 #include "app/NewQuarnApp.h"
 #include "app/cartview/NewQuarnView.h"
 #include "app/commands/CartCommandChecks.h"
-#include "app/commands/WaitCursor.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/UserPrompts.h"
+#include "app/frame/WaitCursor.h"
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 #include "link/UserMessages.h"
 #include "platform/archive/AddPath.h"
-#include "platform/archive/ArchiveExtraction.h"
 
 namespace {
 
@@ -25,28 +24,17 @@ const QString kAddFilter = QStringLiteral(
     "GBA Files(*.gba,*.zip,*.rar) (*.gba *.zip *.rar);;GBA File(*.gba) (*.gba);;"
     "GBA Compressed Files(*.zip,*.rar) (*.zip *.rar);;All Files(*.*) (*)");
 
-// Why no game came out of an archive that was added as a plain file: empty when it simply
-// holds none, the reason when it is damaged or encrypted.
-std::string PlainArchiveReason(const std::string& path) {
-  const std::string ext = GetExtension(path);
-  if (ext != "zip" && ext != "rar") return {};
-  return ExtractFirstGame(path).error;
-}
-
 // Adds one path and lists the new row, selected; false, with the add's message, when it
 // could not be added.
 bool AddOnePath(CNewQuarnView& view, const std::string& path) {
-  int added = 0;
-  int error = kErrOpenFile;
   std::string reason;
-  if (IsRegularFile(path)) {
+  int added = 0;
+  {
     WaitCursor wait;
-    added = AddPathToCart(path);
-    error = g_nCartError;
-    if (added && g_nLastAddedKind == kKindOther) reason = PlainArchiveReason(path);
+    added = AddPathToCart(path, &reason);
   }
   if (!added) {
-    const std::string text = CartErrorMessage(error);
+    const std::string text = CartErrorMessage(g_nCartError);
     if (!text.empty()) ShowMessageBox(text);
     return false;
   }
@@ -79,14 +67,14 @@ void CMainFrame::OnFileAdd() {
   const QStringList paths = Prompts().OpenFileNames(QString(), DefaultFolder(), kAddFilter);
   AddPaths(*this, paths, false);
   // The cart commands come back only while the cart is still there.
-  if (!IsCartLinkReady(App())) return;
+  if (!App().AllLinkFlags()) return;
   ShowStatusText(FreeSpaceText());
   SetMenuState(2);
 }
 
 void CMainFrame::OnDropFiles(const QStringList& paths) {
   // The drop has ended by now: a job or a command may hold the cart, or the cart be gone.
-  if (!IsCartRouteOpen() || !IsCartLinkReady(App()) || !ConfirmCartAsListed()) return;
+  if (!IsCartRouteOpen() || !App().AllLinkFlags() || !ConfirmCartAsListed()) return;
   GateHold hold(Gate());
   if (!hold.Held()) return;
   AddPaths(*this, paths, true);

@@ -34,7 +34,7 @@ QString AskTarget(CMainFrame& frame, const QString& title, const QString& sugges
 }
 
 void BackupCartFile(CMainFrame& frame, BackupKind kind) {
-  if (!CartReady(frame)) return;
+  if (!frame.App().AllLinkFlags()) return;
   const BackupSource source = FindBackupSource(frame.CartView()->GetCheckedNames(), kind);
   if (!source.ok) {
     ShowMessageBox(source.message, "Quarn Flash");
@@ -47,7 +47,7 @@ void BackupCartFile(CMainFrame& frame, BackupKind kind) {
                                  kind == BackupKind::kGame ? kGameFilter : QString());
   FileTableEntry entry;
   const std::string name = source.entry.Name();
-  if (path.isEmpty() || !CartReady(frame) || FindTableEntry(name, entry) == 0) {
+  if (path.isEmpty() || !frame.App().AllLinkFlags() || FindTableEntry(name, entry) == 0) {
     frame.SetMenuState(2);
     return;
   }

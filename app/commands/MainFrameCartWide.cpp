@@ -37,7 +37,7 @@ bool MayDropPending(CMainFrame& frame) {
 }
 
 void StartDelete(CMainFrame& frame, const std::vector<std::string>& names) {
-  if (!CartReady(frame) || !frame.ConfirmCartAsListed()) return;
+  if (!frame.App().AllLinkFlags() || !frame.ConfirmCartAsListed()) return;
   DeletePlan plan = PlanDelete(names);
   switch (plan.result) {
     case DeletePlan::Result::kNothing:
@@ -58,7 +58,7 @@ void StartDelete(CMainFrame& frame, const std::vector<std::string>& names) {
       return;
     }
   }
-  if (!CartReady(frame) || !frame.IsCartRouteOpen()) return;
+  if (!frame.App().AllLinkFlags() || !frame.IsCartRouteOpen()) return;
   frame.SetMenuState(0);
   frame.SetStatusText(Text("Deleting " + names.front() + "..."));
   g_deleteNames = plan.list;
@@ -90,7 +90,7 @@ bool CMainFrame::ConfirmCartAsListed() {
 }
 
 void CMainFrame::OnUpdateAll() {
-  if (!CartReady(*this) || !ConfirmCartAsListed()) return;
+  if (!App().AllLinkFlags() || !ConfirmCartAsListed()) return;
   SetStatusText(QStringLiteral("Updating files..."));
   SetMenuState(0);
   g_nUpdateTotal = g_nPendingBytes >> 14;
@@ -114,7 +114,7 @@ void CMainFrame::OnRefresh() {
 }
 
 void CMainFrame::OnFormat() {
-  if (!CartReady(*this) || !ConfirmCartAsListed()) return;
+  if (!App().AllLinkFlags() || !ConfirmCartAsListed()) return;
   SetMenuState(0);
   bool confirmed = false;
   {
@@ -123,7 +123,7 @@ void CMainFrame::OnFormat() {
                                    QStringLiteral("Are you sure to format?All data will be lost!"),
                                    QStringLiteral("Quarn Wizard"));
   }
-  if (!confirmed || !CartReady(*this)) {
+  if (!confirmed || !App().AllLinkFlags()) {
     SetMenuState(2);
     return;
   }
@@ -134,7 +134,7 @@ void CMainFrame::OnFormat() {
 }
 
 void CMainFrame::OnRestoreSystem() {
-  if (App().IsRestorePending() == 0 || !CartReady(*this)) return;
+  if (App().IsRestorePending() == 0 || !App().AllLinkFlags()) return;
   const std::string path = RestoreFilePath();
   auto pageMap = std::make_unique<PageMap>();
   auto table = std::make_unique<FileTable>();

@@ -14,9 +14,9 @@
 #include "app/dialogs/IGFDialog.h"
 #include "app/dialogs/IgfDialogState.h"
 #include "app/dialogs/IgfKeyTables.h"
-#include "app/dialogs/WaitCursor.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/UserPrompts.h"
+#include "app/frame/WaitCursor.h"
 #include "cart/CheatEntry.h"
 #include "cart/FileTable.h"
 #include "cart/IgfEditor.h"
@@ -50,10 +50,6 @@ class BusyScope {
   CMainFrame& m_frame;
   QString m_before;
 };
-
-bool LinkReady(const CNewQuarnApp& app) {
-  return app.m_bLinkPresent != 0 && app.m_bClientRunning != 0 && app.m_bCartFound != 0;
-}
 
 CIGFDialog& IgfDialog(CMainFrame& frame) {
   if (auto* dialog = frame.findChild<CIGFDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -136,7 +132,7 @@ bool PrepareOpening(CMainFrame& frame, IgfOpening& opening) {
     return false;
   }
   g_bEditingCommitted = opening.onCart;
-  if (opening.onCart && !LinkReady(frame.App())) {
+  if (opening.onCart && !frame.App().AllLinkFlags()) {
     ShowMessageBox(kAbnormalStatus, kLinkCaption);
     return false;
   }
@@ -159,7 +155,7 @@ bool PrepareOpening(CMainFrame& frame, IgfOpening& opening) {
 void FinishEdit(CMainFrame& frame, const IgfOpening& opening, const CIGFDialog& dialog) {
   MatchKeyTexts(dialog.m_strResetKeys.toStdString(), dialog.m_strIgfKeys.toStdString(),
                 g_IgfKeyMasks);
-  if (opening.onCart && !LinkReady(frame.App())) {
+  if (opening.onCart && !frame.App().AllLinkFlags()) {
     ShowMessageBox(kAbnormalStatus, kLinkCaption);
     return;
   }

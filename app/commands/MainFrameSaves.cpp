@@ -4,11 +4,6 @@
 // dialog and again after it, and says in the status line what came of it.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 #include "app/NewQuarnApp.h"
 #include "app/cartview/NewQuarnView.h"
@@ -28,8 +23,6 @@ namespace {
 constexpr const char* kCaption = "Quarn Flash";
 // No save area is larger than one block; a longer save file is cut to it anyway.
 constexpr qint64 kMaxSaveFileBytes = kBlockDataSize;
-constexpr QFile::Permissions kNewFilePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 void ShowLinkLost() {
   ShowMessageBox("Abnormal status!", kCaption);
@@ -55,25 +48,14 @@ bool ReadSaveFile(const QString& path, QByteArray& data) {
 
 enum class BackupResult { kDone, kFailed, kLinkLost };
 
-// Copies the save into a new file beside the target and puts it in the target's place only
-// once it is whole, so a failed backup, or one cut off by the cable, leaves an older file
-// as it was.
+// Copies the save to the target; the engine puts the copy in the target's place only once
+// it is whole, so a failed backup, or one cut off by the cable, leaves an older file as it
+// was.
 BackupResult BackupSaveReplacing(const std::string& name, const QString& target) {
-  const QFileInfo info(target);
-  QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!part.open()) return BackupResult::kFailed;
-  part.close();  // the copy writes it by name; the object removes it unless it is kept
-  const std::string partPath = QFile::encodeName(part.fileName()).toStdString();
-  const std::optional<int> copied = CallOnLink([&] { return BackupSave(name, partPath); });
+  const std::string path = QFile::encodeName(target).toStdString();
+  const std::optional<int> copied = CallOnLink([&] { return BackupSave(name, path); });
   if (!copied) return BackupResult::kLinkLost;
-  if (*copied == 0) return BackupResult::kFailed;
-  QFile::setPermissions(part.fileName(), info.exists() ? info.permissions() : kNewFilePermissions);
-  std::error_code error;
-  std::filesystem::rename(partPath, QFile::encodeName(target).toStdString(), error);
-  if (error) return BackupResult::kFailed;
-  part.setAutoRemove(false);
-  return BackupResult::kDone;
+  return *copied == 0 ? BackupResult::kFailed : BackupResult::kDone;
 }
 
 void BackupSaveOf(CMainFrame& frame, const std::vector<std::string>& names) {
@@ -101,7 +83,7 @@ void BackupSaveOf(CMainFrame& frame, const std::vector<std::string>& names) {
     ShowStatusText(result == BackupResult::kDone ? "Backup Save OK" : "File can't be backuped");
     if (result == BackupResult::kLinkLost) ShowLinkLost();
   }
-  if (IsCartLinkReady(frame.App())) frame.SetMenuState(2);
+  if (frame.App().AllLinkFlags()) frame.SetMenuState(2);
 }
 
 // The checked game whose save Update Save and Delete Save work on; false, having said why,

@@ -38,16 +38,16 @@ bool ChoosePicture(CMainFrame& frame, ScreenPicture& picture) {
 }  // namespace
 
 void CMainFrame::OnUpdateLoader() {
-  if (!CartReady(*this)) return;
+  if (!App().AllLinkFlags()) return;
   m_monitor->Monitor().UpdateLoader();
 }
 
 void CMainFrame::OnUpdateLogo() {
-  if (!CartReady(*this)) return;
+  if (!App().AllLinkFlags()) return;
   SetMenuState(0);
   SetStatusText(QStringLiteral("Updating Logo..."));
   ScreenPicture picture;
-  if (!ChoosePicture(*this, picture) || !CartReady(*this)) {
+  if (!ChoosePicture(*this, picture) || !App().AllLinkFlags()) {
     SetStatusText(QString());
     SetMenuState(2);
     return;
@@ -65,6 +65,6 @@ void CMainFrame::OnResetGba() {
 }
 
 void CMainFrame::OnRebuildBadBlockMap() {
-  if (!CartReady(*this)) return;
+  if (!App().AllLinkFlags()) return;
   m_monitor->Monitor().RebuildBadBlockMap();
 }

@@ -1,13 +1,10 @@
 #include "app/commands/SaveTexts.h"
 
-#include "cart/DeleteJob.h"
+#include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 
 std::string SaveBackupFileName(const std::string& name) {
-  // The automatic backup's name is the safe name followed by "%02d%02d%04d.sav"; any date
-  // gives a suffix of the same 12 characters.
-  const std::string dated = AutoBackupSaveName(name, 1, 1, 2000);
-  return dated.substr(0, dated.size() - 12) + ".sav";
+  return SafeFileName(name) + ".sav";
 }
 
 std::string SaveFailureText(const std::string& action, int code) {

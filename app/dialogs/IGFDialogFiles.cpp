@@ -5,9 +5,10 @@
 #include "app/dialogs/CheatFile.h"
 #include "app/dialogs/IGFDialog.h"
 #include "app/dialogs/IgfDialogState.h"
-#include "app/dialogs/WaitCursor.h"
 #include "app/frame/UserPrompts.h"
+#include "app/frame/WaitCursor.h"
 #include "cart/CartFolders.h"
+#include "cart/FileTable.h"
 #include "link/UserMessages.h"
 
 namespace {
@@ -20,18 +21,6 @@ const char kTooManyRows[] = "The cheat list holds at most 20480 rows: the import
 
 QString FromBytes(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-// Characters that cannot stand in a file name become '_'.
-std::string FileSafe(std::string name) {
-  for (char& c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F ||
-        std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
-      c = '_';
-    }
-  }
-  return name;
 }
 
 bool ReadWholeFile(const QString& path, std::vector<char>& text) {
@@ -77,7 +66,7 @@ void CIGFDialog::OnExport() {
   const std::vector<CheatEntry> entries = Entries();
   if (entries.empty()) return;
   const std::string suggested =
-      JoinFolder(g_szDefaultDir.Get(), FileSafe(g_szIgfGameName) + ".cht");
+      JoinFolder(g_szDefaultDir.Get(), SafeFileName(g_szIgfGameName) + ".cht");
   const QString path = Prompts().SaveFileName(QStringLiteral("IGF Export As"), FromBytes(suggested),
                                               QStringLiteral("cheat file (*.cht)"));
   if (path.isEmpty()) return;

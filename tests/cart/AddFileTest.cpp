@@ -1,4 +1,6 @@
 // Adding PC files: games and other files, every error code, and the undo of a failed add.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,6 +42,22 @@ class AddTest : public CartRig {
       std::fill_n(g_PageMap.begin() + b * 64, 64, kPageFree);
   }
 };
+
+// A folder would open as endless bytes, and a FIFO might never answer: only regular files
+// are read.
+TEST_F(AddTest, OnlyRegularFilesAreRead) {
+  const std::string folder = (dir / "folder.gba").string();
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (dir / "pipe.bin").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder, fifo}) {
+    SCOPED_TRACE(path);
+    const Snapshot before = Take();
+    EXPECT_EQ(AddFileToCart(path), 0);
+    EXPECT_EQ(g_nCartError, kErrOpenFile);
+    ExpectUnchanged(before);
+  }
+}
 
 TEST_F(AddTest, OtherFileBecomesAPendingEntry) {
   const Bytes bytes = Pattern(5000, 1);

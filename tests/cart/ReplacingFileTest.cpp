@@ -47,6 +47,15 @@ TEST_F(ReplacingFileTest, CommitPutsTheWholeFileInTheTargetsPlace) {
   EXPECT_EQ(Others(), 0u);
 }
 
+TEST_F(ReplacingFileTest, TheNewFileKeepsTheEarlierFilesPermissions) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(target, perms::owner_read | perms::owner_write);
+  ReplacingFile file(target.string());
+  ASSERT_TRUE(file.Write(content.data(), content.size()));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(std::filesystem::status(target).permissions(), perms::owner_read | perms::owner_write);
+}
+
 TEST_F(ReplacingFileTest, AFileNeverCommittedLeavesTheTargetAndNothingBeside) {
   {
     ReplacingFile file(target.string());

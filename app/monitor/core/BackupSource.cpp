@@ -1,7 +1,5 @@
 #include "app/monitor/core/BackupSource.h"
 
-#include <cstring>
-
 #include "cart/FileTable.h"
 
 namespace {
@@ -27,15 +25,6 @@ BackupSource FindBackupSource(const std::vector<std::string>& checked, BackupKin
   }
   source.ok = true;
   return source;
-}
-
-std::string SafeFileName(const std::string& name) {
-  std::string safe = name;
-  for (char& c : safe) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
-  }
-  return safe;
 }
 
 std::string SuggestedBackupName(const FileTableEntry& entry, BackupKind kind) {

@@ -22,6 +22,3 @@ BackupSource FindBackupSource(const std::vector<std::string>& checked, BackupKin
 // The name the save dialog suggests: "%s.gba" for a game, "%s.%s" for another file, with the
 // characters a file name cannot hold replaced by '_'.
 std::string SuggestedBackupName(const FileTableEntry& entry, BackupKind kind);
-// A cart name made fit for a file name: '/', '\\', control and the other characters
-// that cannot stand in a file name become '_'.
-std::string SafeFileName(const std::string& name);

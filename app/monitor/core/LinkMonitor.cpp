@@ -217,10 +217,6 @@ void LinkMonitor::Shutdown() {
   m_waiting.clear();
 }
 
-bool LinkMonitor::AllLinkFlags() const {
-  return m_link.m_bLinkPresent != 0 && m_link.m_bClientRunning != 0 && m_link.m_bCartFound != 0;
-}
-
 void LinkMonitor::LinkLostInCommand() {
   // The menus stay gray until the next ping shows whether the GBA still answers.
   m_host.SetMenuState(0);

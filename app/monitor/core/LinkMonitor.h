@@ -90,7 +90,6 @@ class LinkMonitor {
   void ReleaseFlow();
   void Later(std::function<void()> call);
   void PostStatus(const std::string& text);
-  bool AllLinkFlags() const;
   void LinkLostInCommand();
   void CommandFailed(const std::string& command, const StepEnd& end);
   // Link work of a command whose only text is its failure.

@@ -9,7 +9,7 @@
 
 void LinkMonitor::UpdateLoader() {
   RequestFlow([this] {
-    if (!AllLinkFlags()) return EndFlow();
+    if (!m_link.AllLinkFlags()) return EndFlow();
     m_host.SetMenuState(0);
     m_host.SetStatusText("Updating loader...");
     Step([this] { return WriteLoader(m_link) ? "" : "the cart took only part of the loader"; },
@@ -23,7 +23,7 @@ void LinkMonitor::UpdateLoader() {
 void LinkMonitor::UpdateLogo(const ScreenPicture& picture) {
   auto copy = std::make_shared<ScreenPicture>(picture);
   RequestFlow([this, copy] {
-    if (!AllLinkFlags()) return EndFlow();
+    if (!m_link.AllLinkFlags()) return EndFlow();
     m_host.SetMenuState(0);
     m_host.SetStatusText("Updating Logo...");
     Step([this, copy] { return WriteLogo(m_link, *copy) ? "" : "the cart took only part of it"; },
@@ -59,7 +59,7 @@ void LinkMonitor::ResetGba() {
 
 void LinkMonitor::RebuildBadBlockMap() {
   RequestFlow([this] {
-    if (!AllLinkFlags()) return EndFlow();
+    if (!m_link.AllLinkFlags()) return EndFlow();
     auto map = std::make_shared<BadBlockMap>();
     Step(
         [this, map] {
@@ -84,7 +84,7 @@ void LinkMonitor::Restore(const PageMap& pageMap, const FileTable& table,
   auto entries = std::make_shared<FileTable>(table);
   CommitEntries(*entries);
   RequestFlow([this, map, entries, then] {
-    if (!AllLinkFlags()) {
+    if (!m_link.AllLinkFlags()) {
       EndFlow();
       return then(false);
     }

@@ -31,7 +31,7 @@ void LinkMonitor::Refresh(RefreshCause cause, std::function<void(bool)> then) {
 void LinkMonitor::RefreshSteps(RefreshCause cause, std::function<void(bool)> then) {
   m_host.SetMenuState(0);
   m_host.SetStatusText("");
-  if (!AllLinkFlags()) {
+  if (!m_link.AllLinkFlags()) {
     EndFlow();
     if (then) then(false);
     return;

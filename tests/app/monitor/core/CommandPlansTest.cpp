@@ -6,6 +6,7 @@
 #include "app/monitor/core/DeletePlan.h"
 #include "cart/CartEngine.h"
 #include "cart/CartTables.h"
+#include "cart/FileTable.h"
 
 namespace monitor_test {
 namespace {

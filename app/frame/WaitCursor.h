@@ -1,5 +1,5 @@
 // The wait cursor over the whole program while the window thread is busy with something
-// long (a list filled, the cart read); the cursor comes back when the scope ends.
+// long (a command at work, a list filled, the cart read); it goes when the scope ends.
 #pragma once
 
 #include <QApplication>
