@@ -21,12 +21,16 @@ class FramePanesTest : public QObject {
   void theFileListFollowsTheTree() {
     WindowFixture fx;
     QVERIFY(fx.frame);
-    QTemporaryDir folder;
-    QFile(folder.filePath("game.gba")).open(QIODevice::WriteOnly);
+    // A folder of its own inside the temporary one: its parent holds nothing else, so the
+    // tree's current folder stays put while the folders above it are still being read
+    // (the temporary folder may sit beside the home folder).
+    QTemporaryDir base;
+    const QString folder = base.filePath("pick");
+    QVERIFY(QDir().mkdir(folder));
+    QFile(folder + "/game.gba").open(QIODevice::WriteOnly);
     ClientPanes& panes = fx.frame->Panes();
-    panes.Tree()->SelectFolder(folder.path());
-    QVERIFY(WindowFixture::RunUntil(
-        [&] { return panes.FileList()->ShownFolder() == folder.path(); }, 5000));
+    panes.Tree()->SelectFolder(folder);
+    QVERIFY(WindowFixture::RunUntil([&] { return panes.FileList()->ShownFolder() == folder; }, 5000));
     QFileSystemModel* model = panes.FileList()->FileModel();
     QVERIFY(WindowFixture::RunUntil(
         [&] { return model->rowCount(panes.FileList()->rootIndex()) == 1; }, 5000));
