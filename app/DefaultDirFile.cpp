@@ -11,6 +11,10 @@ QString DirIniPath(const QString& appDir) {
 
 }  // namespace
 
+bool FitsDefaultDirFile(const std::string& folder) {
+  return folder.size() <= static_cast<std::size_t>(kMaxDefaultDirChars);
+}
+
 std::optional<std::string> ReadDefaultDirFile(const QString& appDir) {
   QFile file(DirIniPath(appDir));
   if (!file.open(QIODevice::ReadOnly)) {

@@ -11,6 +11,9 @@
 // separator and the terminator that start-up appends.
 constexpr qint64 kMaxDefaultDirChars = 258;
 
+// True when the folder's path fits the file, so that start-up can read it back.
+bool FitsDefaultDirFile(const std::string& folder);
+
 // The file's text when it is there, readable, not empty and not too long; otherwise
 // nothing, and the caller treats the file as missing.
 std::optional<std::string> ReadDefaultDirFile(const QString& appDir);

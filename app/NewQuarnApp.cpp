@@ -149,10 +149,18 @@ void CNewQuarnApp::SetDefaultFolder() {
   }
   // Missing, empty, unreadable or too long: ask, then store the answer (a cancelled
   // browser stores what the folder held, empty at the first start, so the next start
-  // asks again).
-  const QString chosen = m_environment.browseFolder(QStringLiteral("Select Game Default Dir..."));
-  if (!chosen.isEmpty()) {
-    g_szDefaultDir.Set(QFile::encodeName(chosen).toStdString());
+  // asks again). A folder too long to be read back is refused and asked for again.
+  const auto browse = [this] {
+    const QString title = QStringLiteral("Select Game Default Dir...");
+    return QFile::encodeName(m_environment.browseFolder(title)).toStdString();
+  };
+  std::string chosen = browse();
+  while (!FitsDefaultDirFile(chosen)) {
+    ShowMessageBox("Error to set default directory!");
+    chosen = browse();
+  }
+  if (!chosen.empty()) {
+    g_szDefaultDir.Set(chosen);
   }
   if (!WriteDefaultDirFile(appDir, g_szDefaultDir.Get())) {
     ShowMessageBox("Error to set default directory!");

@@ -100,7 +100,7 @@ void CMainFrame::SetDefaultFolderFromBrowser() {
     ShowMessageBox("Error to select default directory!");
   } else {
     const std::string path = QFile::encodeName(chosen).toStdString();
-    if (path.size() > static_cast<std::size_t>(kMaxDefaultDirChars)) {
+    if (!FitsDefaultDirFile(path)) {
       // The folder's path would not fit the file: nothing changes.
       ShowMessageBox("Error to set default directory!");
       return;

@@ -4,6 +4,7 @@
 // dialog and again after it, and says in the status line what came of it.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/NewQuarnApp.h"
 #include "app/cartview/NewQuarnView.h"
@@ -38,12 +39,37 @@ bool CheckHasSaveArea(const std::string& name) {
   return !none;
 }
 
-bool ReadSaveFile(const QString& path, QByteArray& data) {
+// Reads the save file, at most one block of it; `length` is the whole file's.
+bool ReadSaveFile(const QString& path, QByteArray& data, qint64& length) {
   if (!IsRegularFile(QFile::encodeName(path).toStdString())) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
+  length = file.size();
   data = file.read(kMaxSaveFileBytes);
   return file.error() == QFileDevice::NoError;
+}
+
+// A file picked by mistake must not overwrite a save: an empty one is refused, and one whose
+// size is not the game's save size is written only after a Yes. True when it may be written.
+bool ConfirmSaveFileSize(const std::string& name, const QString& path, qint64 length) {
+  FileTableEntry entry;
+  const bool hasArea = FindTableEntry(name, entry) && entry.savePage != kNoPage;
+  const std::uint64_t saveBytes = hasArea ? std::uint64_t{entry.savePages} * kPageDataSize : 0;
+  const auto fileBytes = static_cast<std::uint64_t>(length);
+  switch (FitSaveFile(fileBytes, saveBytes)) {
+    case SaveFileFit::kEmpty:
+      ShowMessageBox(CartErrorMessage(kErrEmptyFile), kCaption);
+      return false;
+    case SaveFileFit::kOtherSize: {
+      const std::string file = QFileInfo(path).fileName().toStdString();
+      const std::string question = SaveSizeQuestion(file, fileBytes, name, saveBytes);
+      return Prompts().AskYesNo(QString::fromStdString(question), QString::fromLatin1(kCaption),
+                                false);
+    }
+    case SaveFileFit::kSameSize:
+      break;
+  }
+  return true;
 }
 
 enum class BackupResult { kDone, kFailed, kLinkLost };
@@ -115,10 +141,12 @@ void CMainFrame::OnUpdateSave() {
       Prompts().OpenFileName(QString(), DefaultFolder(), QStringLiteral("Save file (*.sav)"));
   if (path.isEmpty() || !CheckCartLink(App())) return;
   QByteArray data;
-  if (!ReadSaveFile(path, data)) {
+  qint64 length = 0;
+  if (!ReadSaveFile(path, data, length)) {
     ShowMessageBox("can't open file!", kCaption);
     return;
   }
+  if (!ConfirmSaveFileSize(name, path, length) || !CheckCartLink(App())) return;
   ShowStatusText("Update Save...");
   const std::optional<int> written = CallOnLink([&] {
     return WriteSave(name, reinterpret_cast<const std::uint8_t*>(data.constData()),

@@ -19,3 +19,15 @@ std::string SaveFailureText(const std::string& action, int code) {
       return action + " failed!";
   }
 }
+
+SaveFileFit FitSaveFile(std::uint64_t fileBytes, std::uint64_t saveBytes) {
+  if (fileBytes == 0) return SaveFileFit::kEmpty;
+  if (saveBytes == 0 || fileBytes == saveBytes) return SaveFileFit::kSameSize;
+  return SaveFileFit::kOtherSize;
+}
+
+std::string SaveSizeQuestion(const std::string& file, std::uint64_t fileBytes,
+                             const std::string& game, std::uint64_t saveBytes) {
+  return file + " is " + std::to_string(fileBytes) + " bytes; the save of " + game + " is " +
+         std::to_string(saveBytes) + " bytes. Write it anyway?";
+}

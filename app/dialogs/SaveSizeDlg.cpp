@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/dialogs/DialogUnits.h"
 #include "app/dialogs/SaveSizeRows.h"
 #include "link/UserMessages.h"
 
@@ -34,6 +35,8 @@ CSaveSizeDlg::CSaveSizeDlg(const QString& size, QWidget* parent) : QDialog(paren
   layout->addWidget(new QLabel(QStringLiteral("Save Size:"), this), 0, 0);
   layout->addWidget(m_sizeBox, 1, 0);
   layout->addWidget(buttons, 0, 1, 2, 1);
+  // 183 by 60 dialog units: wide enough for the title, which a narrower frame would cut.
+  setMinimumSize(DialogUnits(font()).Size(183, 60));
 }
 
 void CSaveSizeDlg::OnOK() {

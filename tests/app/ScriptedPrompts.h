@@ -20,6 +20,7 @@ class ScriptedPrompts : public UserPrompts {
     QString text;  // the question, or the dialog's caption
     QString caption;
     QString detail;  // a file dialog's folder or suggested name; a dialog's class name
+    bool defaultYes = false;  // a Yes/No question's default button
   };
 
   // The answers, used front first; an empty list answers No / Cancel / nothing.
@@ -30,8 +31,8 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<std::function<int(QDialog&)>> dialogs;
   QList<Asked> asked;
 
-  bool AskYesNo(const QString& text, const QString& caption, bool) override {
-    asked << Asked{"yesno", text, caption, {}};
+  bool AskYesNo(const QString& text, const QString& caption, bool defaultYes) override {
+    asked << Asked{"yesno", text, caption, {}, defaultYes};
     return Take(yesNo, false);
   }
   bool AskOkCancel(const QString& text, const QString& caption) override {

@@ -1,5 +1,6 @@
 // What the start-up tests share: a temporary program folder, option store and lock
-// folder, a folder browser that answers as told, and the messages shown.
+// folder, a folder browser that answers as told (a list of answers in turn, then one for
+// every further time), and the messages shown.
 #pragma once
 
 #include <QDir>
@@ -19,6 +20,7 @@ struct StartupFixture {
   QStringList messages;
   QStringList browserTitles;
   QString browserAnswer;
+  QStringList browserAnswers;  // answered front first before browserAnswer
 
   StartupFixture() {
     quarn::SetMessageBoxHandler([this](const std::string& text, const std::string& caption) {
@@ -47,7 +49,7 @@ struct StartupFixture {
     env.lockDir = root.filePath("run");
     env.browseFolder = [this](const QString& title) {
       browserTitles << title;
-      return browserAnswer;
+      return browserAnswers.isEmpty() ? browserAnswer : browserAnswers.takeFirst();
     };
     return env;
   }

@@ -88,6 +88,59 @@ class EntriesSavesTest : public QObject {
     QCOMPARE(w.fx.cable.ProtocolLog(), std::vector<std::string>());
   }
 
+  // A save file of the wrong size is a slip in the file dialog: an empty one is refused, one
+  // of another size than the game's save is written only after a Yes (No is the default).
+  void aSaveFileOfTheWrongSizeIsWrittenOnlyAfterAYes_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("yes");
+    const int right = kSaverPages * 2048;
+    for (const bool yes : {false, true}) {
+      const char* answer = yes ? "yes" : "no";
+      QTest::addRow("empty, %s", answer) << 0 << yes;
+      QTest::addRow("larger, %s", answer) << 200000 << yes;
+      QTest::addRow("smaller, %s", answer) << right / 2 << yes;
+      QTest::addRow("right size, %s", answer) << right << yes;
+    }
+  }
+  void aSaveFileOfTheWrongSizeIsWrittenOnlyAfterAYes() {
+    QFETCH(int, bytes);
+    QFETCH(bool, yes);
+    const int right = kSaverPages * 2048;
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PutGamesOnCart(w));
+    w.Check({"SAVER"});
+    const Bytes old = Pattern(right, 3);
+    w.Prompted().files.push_back({w.File("old.sav", old)});
+    w.Frame().RunCommand(cmd::kUpdateSave);
+    QCOMPARE(SaverArea(w), old);
+
+    const Bytes file = Pattern(static_cast<std::size_t>(bytes), 8);
+    w.Prompted().asked.clear();
+    w.Prompted().files.push_back({w.File("chosen.sav", file)});
+    w.Prompted().yesNo.push_back(yes);
+    w.Frame().SetStatusText(QString());
+    w.Frame().RunCommand(cmd::kUpdateSave);
+
+    const bool asks = bytes != 0 && bytes != right;
+    const bool writes = bytes == right || (asks && yes);
+    QCOMPARE(w.Messages(), bytes == 0 ? QStringList{"It's a NULL file!"} : QStringList());
+    QCOMPARE(w.Prompted().asked.size(), asks ? 2 : 1);
+    if (asks) {
+      const ScriptedPrompts::Asked& question = w.Prompted().asked.back();
+      QCOMPARE(question.kind, QStringLiteral("yesno"));
+      QCOMPARE(question.text, QStringLiteral("chosen.sav is %1 bytes; the save of SAVER is %2 "
+                                             "bytes. Write it anyway?")
+                                  .arg(bytes)
+                                  .arg(right));
+      QVERIFY(!question.defaultYes);
+    }
+    Bytes expected = writes ? file : old;
+    expected.resize(right, 0xFF);
+    QCOMPARE(SaverArea(w), expected);
+    QCOMPARE(w.SaidOk(), writes);
+  }
+
   void thePopUpBackupTakesTheSelectedRow() {
     CartWindow w;
     QVERIFY(w.Ready());

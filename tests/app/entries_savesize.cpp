@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QtTest>
 
+#include "app/dialogs/DialogUnits.h"
 #include "app/dialogs/SaveSizeDlg.h"
 #include "app/frame/CommandIds.h"
 #include "tests/app/CartWindow.h"
@@ -85,6 +86,31 @@ class EntriesSaveSizeTest : public QObject {
     QCOMPARE(listed, (QStringList{"128Kb", "1Mb", "256Kb", "512Kb", "64Kb"}));
     QCOMPARE(w.Prompted().asked.back().text, QStringLiteral("Save Size Change"));
     QVERIFY(g_FileTable == before);
+  }
+
+  // The dialog keeps its layout's size in dialog units, and its title is never cut.
+  void theDialogIsAsWideAsItsLayoutAndItsTitle() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(w.Commit({w.Game("saver.gba", {"SAVER", 64 * 1024, 51, true})}));
+    w.Check({"SAVER"});
+    QSize shown;
+    QFont font;
+    QString title;
+    w.Prompted().dialogs.push_back([&](QDialog& dialog) {
+      dialog.show();
+      if (QTest::qWaitForWindowExposed(&dialog)) shown = dialog.size();
+      font = dialog.font();
+      title = dialog.windowTitle();
+      return static_cast<int>(QDialog::Rejected);
+    });
+    w.Frame().RunCommand(cmd::kSaveSize);
+    QVERIFY(shown.isValid());
+    const QSize layout = DialogUnits(font).Size(183, 60);
+    QVERIFY2(shown.width() >= layout.width() && shown.height() >= layout.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    font.setBold(true);  // a title bar's font is often the bold one
+    QVERIFY(shown.width() >= QFontMetrics(font).horizontalAdvance(title));
   }
 
   // OK with the size the game has gives it a new area of that size, and the game becomes

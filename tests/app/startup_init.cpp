@@ -189,6 +189,28 @@ class StartupInitTest : public QObject {
     QCOMPARE(fx.ReadDirIni(), QByteArray("/later"));
   }
 
+  // A folder too long for "dir.ini" is refused as Options > Default Dir refuses it, and the
+  // browser asks again; it is never stored, so the next start does not ask once more.
+  void aTooLongFolderIsRefusedAndAskedAgain_data() {
+    QTest::addColumn<QString>("second");
+    QTest::newRow("then a short one") << "/short";
+    QTest::newRow("then cancelled") << "";
+  }
+  void aTooLongFolderIsRefusedAndAskedAgain() {
+    QFETCH(QString, second);
+    StartupFixture fx;
+    fx.browserAnswers = {"/" + QString(258, 'g'), second};
+    QVERIFY(fx.MakeApp()->InitInstance());
+    QCOMPARE(fx.browserTitles, (QStringList{kBrowserTitle, kBrowserTitle}));
+    QCOMPARE(fx.messages, QStringList{"Error to set default directory!"});
+    QCOMPARE(g_szDefaultDir.Get(), second.toStdString());
+    QCOMPARE(fx.ReadDirIni(), second.toUtf8());
+
+    fx.browserAnswer = "/next";
+    QVERIFY(fx.MakeApp()->InitInstance());
+    QCOMPARE(fx.browserTitles.size(), second.isEmpty() ? 3 : 2);
+  }
+
   void badDirIniIsTreatedAsMissing_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("empty") << QByteArray();
