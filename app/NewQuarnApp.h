@@ -54,6 +54,7 @@ class CNewQuarnApp : public CNewQuarnLink {
   bool ClearRestorePending();  // the value only
 
   CMainFrame* mainWindow() const { return m_pMainWnd.get(); }
+  COptionStore& Options() { return m_options; }
   // Shows the folder browser with this title; the chosen folder, empty when cancelled.
   QString BrowseFolder(const QString& title) const { return m_environment.browseFolder(title); }
 

@@ -66,9 +66,14 @@ QString COptionStore::Text(const QString& key) const {
   return settings.value(key).toString();
 }
 
+bool COptionStore::SetText(const QString& key, const QString& text) {
+  return SetSetting(key, text);
+}
+
 bool COptionStore::Set(OptionValue value) {
-  return value == OptionValue::RunAtStartup ? WriteAutostartEntry()
-                                            : SetSetting(SettingsKey(value));
+  return value == OptionValue::RunAtStartup
+             ? WriteAutostartEntry()
+             : SetSetting(SettingsKey(value), m_location.programPath);
 }
 
 bool COptionStore::Clear(OptionValue value) {
@@ -76,14 +81,14 @@ bool COptionStore::Clear(OptionValue value) {
                                             : ClearSetting(SettingsKey(value));
 }
 
-bool COptionStore::SetSetting(const QString& key) {
+bool COptionStore::SetSetting(const QString& key, const QString& text) {
   QSettings settings(m_location.settingsFile, QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) {
     return false;
   }
   const bool wasSet = settings.contains(key);
   const QVariant previous = settings.value(key);
-  settings.setValue(key, m_location.programPath);
+  settings.setValue(key, text);
   settings.sync();
   if (settings.status() == QSettings::NoError) {
     return true;

@@ -38,6 +38,8 @@ class COptionStore {
   bool IsSet(OptionValue value) const;
   // The text of a plain setting; empty when it is absent.
   QString Text(const QString& key) const;
+  // Stores a plain setting; true when written, else the store is as it was.
+  bool SetText(const QString& key, const QString& text);
   // True when the value is stored; on failure the store is as it was.
   bool Set(OptionValue value);
   // True when the value is gone afterwards (also when it was never there); on failure the
@@ -45,7 +47,7 @@ class COptionStore {
   bool Clear(OptionValue value);
 
  private:
-  bool SetSetting(const QString& key);
+  bool SetSetting(const QString& key, const QString& text);
   bool ClearSetting(const QString& key);
   bool WriteAutostartEntry();
   bool RemoveAutostartEntry();

@@ -123,6 +123,27 @@ const ToolbarButton kToolbar[] = {
     {cmd::kUpdateSave, "Update Save", "updatesave"},
 };
 
+// The pictures that the menus show beside the commands that have no toolbar button.
+const CommandPicture kMenuPictures[] = {
+    {cmd::kChangeName, "rename"},
+    {cmd::kOriginalCart32, "originalcart"},
+    {cmd::kOriginalCart64, "originalcart"},
+    {cmd::kOriginalCart128, "originalcart"},
+    {cmd::kOriginalCart256, "originalcart"},
+    {cmd::kAppExit, "exit"},
+    {cmd::kBackupGame, "backupgame"},
+    {cmd::kDeleteSave, "deletesave"},
+    {cmd::kSaveSize, "savesize"},
+    {cmd::kFolderBackup, "folderbackup"},
+    {cmd::kUpdateLoader, "updateloader"},
+    {cmd::kUpdateLinkerLogo, "linkerlogo"},
+    {cmd::kUpdateLogo, "logo"},
+    {cmd::kRestoreSystem, "restore"},
+    {cmd::kDefaultDir, "defaultdir"},
+    {cmd::kCartInfo, "info"},
+    {cmd::kAppAbout, "about"},
+};
+
 }  // namespace
 
 std::span<const CommandRow> CommandTable() {
@@ -131,6 +152,16 @@ std::span<const CommandRow> CommandTable() {
 
 std::span<const ToolbarButton> ToolbarButtons() {
   return kToolbar;
+}
+
+const char* PictureOf(int id) {
+  for (const ToolbarButton& button : kToolbar) {
+    if (button.id == id) return button.picture;
+  }
+  for (const CommandPicture& picture : kMenuPictures) {
+    if (picture.id == id) return picture.picture;
+  }
+  return nullptr;
 }
 
 const CommandRow* FindCommand(int id) {

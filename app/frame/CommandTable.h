@@ -32,10 +32,19 @@ struct ToolbarButton {
   const char* picture;
 };
 
+// A picture of a command without a toolbar button, shown beside its menu item.
+struct CommandPicture {
+  int id;
+  const char* picture;
+};
+
 // Every command, menus in their order.
 std::span<const CommandRow> CommandTable();
 // The toolbar's eight buttons in their order.
 std::span<const ToolbarButton> ToolbarButtons();
+// The name of the picture of `id` (its button's, else its menu picture's), or null when it
+// has none.
+const char* PictureOf(int id);
 // The row of `id`, or null.
 const CommandRow* FindCommand(int id);
 // The menus' titles in their order (File, Game, File Folder, Tools, Options, Help).

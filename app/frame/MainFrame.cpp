@@ -44,7 +44,7 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
   setAcceptDrops(true);
   setWindowIcon(QIcon(QStringLiteral(":/icons/newquarn.svg")));
   CreateCommands();
-  CreateMenus();
+  CreateMenuBar();
   CreateToolbar();
   m_status = new StatusPanes(*statusBar());
   m_panes = new ClientPanes(this);
@@ -64,10 +64,12 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
   g_pMainFrame = this;
   UpdateOptionChecks();
   SetMenuState(0);
+  RestoreBarLayout();
   m_monitor = std::make_unique<FrameMonitor>(*this);
 }
 
 CMainFrame::~CMainFrame() {
+  SaveBarLayout();
   m_timer->stop();
   m_monitor.reset();  // its link work ends before the link goes
   quarn::SetStatusTextHandler({});

@@ -22,8 +22,10 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QTimer;
+class QToolBar;
 class CNewQuarnApp;
 class CNewQuarnView;
 class ClientPanes;
@@ -62,6 +64,9 @@ class CMainFrame : public QMainWindow {
   // Brings every command's state up to date (after a mode, gate or marker change).
   void UpdateCommandStates();
   QAction* Action(int id) const;
+  // The menu bar. It sits in a tool bar of its own so that it docks and floats; this hides
+  // QMainWindow's, which would make a second, empty one.
+  QMenuBar* menuBar() const { return m_menuBar; }
   // Runs a command as its menu item, button or key does: only while it is enabled.
   void RunCommand(int id);
 
@@ -178,8 +183,14 @@ class CMainFrame : public QMainWindow {
 
  private:
   void CreateCommands();
+  QToolBar* AddDockingBar(const QString& title, const QString& name);
+  // The menu bar's tool bar, with the menus.
+  void CreateMenuBar();
   void CreateMenus();
   void CreateToolbar();
+  // Where the bars stand: read from the option store at start, written back at the end.
+  void RestoreBarLayout();
+  void SaveBarLayout();
   void CreateGamePopup();
   void CreateTray();
   void UpdateOptionChecks();
@@ -199,6 +210,7 @@ class CMainFrame : public QMainWindow {
   std::thread m_uploadThread;
   std::function<void()> m_tick;
   std::map<int, QAction*> m_actions;
+  QMenuBar* m_menuBar = nullptr;
   StatusPanes* m_status = nullptr;
   ClientPanes* m_panes = nullptr;
   QTimer* m_timer = nullptr;

@@ -45,6 +45,9 @@ void CMainFrame::CreateCommands() {
     action->setData(row.id);
     if (row.prompt != nullptr) action->setStatusTip(QString::fromLatin1(row.prompt));
     action->setCheckable(row.checkable);
+    if (const char* picture = PictureOf(row.id)) {
+      action->setIcon(ButtonIcon(QString::fromLatin1(picture)));
+    }
     const QList<QKeySequence> keys = KeysOf(row);
     if (!keys.isEmpty()) {
       action->setShortcuts(keys);
@@ -60,7 +63,7 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
   for (MenuPlace place : {MenuPlace::kFile, MenuPlace::kGame, MenuPlace::kFileFolder,
                           MenuPlace::kTools, MenuPlace::kOptions, MenuPlace::kHelp}) {
-    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(MenuTitle(place)));
+    QMenu* menu = m_menuBar->addMenu(QString::fromLatin1(MenuTitle(place)));
     QMenu* submenu = nullptr;
     QString submenuTitle;
     for (const CommandRow& row : CommandTable()) {
@@ -87,16 +90,12 @@ void CMainFrame::CreateGamePopup() {
 }
 
 void CMainFrame::CreateToolbar() {
-  QToolBar* bar = addToolBar(QStringLiteral("Quarn Flash Toolbar"));
-  bar->setObjectName(QStringLiteral("Toolbar"));
-  bar->setMovable(false);
+  QToolBar* bar = AddDockingBar(QStringLiteral("Quarn Flash Toolbar"), QStringLiteral("Toolbar"));
   bar->setIconSize(kButtonPictureSize);
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (const ToolbarButton& button : ToolbarButtons()) {
     QAction* action = Action(button.id);
-    action->setIcon(ButtonIcon(QString::fromLatin1(button.picture)));
     action->setIconText(QString::fromLatin1(button.label));
-    action->setIconVisibleInMenu(false);
     bar->addAction(action);
   }
 }

@@ -20,6 +20,7 @@ struct WindowFixture {
   StartupFixture startup;
   quarn::vgba::VirtualCable cable;
   std::unique_ptr<CNewQuarnApp> app;
+  StartupEnvironment env;
   CMainFrame* frame = nullptr;
 
   explicit WindowFixture(std::function<void(StartupEnvironment&)> adjust = {}) {
@@ -28,17 +29,11 @@ struct WindowFixture {
     qputenv("QUARN_UNRAR_LIBRARY", libs + "libquarn-unrar.so");
     ResetCartEngine();
     startup.WriteDirIni("/games");
-    StartupEnvironment env = startup.Environment();
+    env = startup.Environment();
     if (adjust) adjust(env);
-    app = std::make_unique<CNewQuarnApp>(env);
-    if (!app->InitInstance()) return;
-    frame = app->mainWindow();
-    // The 500 ms tick would watch the cable and change menus, tables and the gate on its
-    // own; window tests tick when they mean to (OnTimer(25)).
-    frame->Timer()->stop();
+    if (!Start()) return;
     cable.Install();
-    app->BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
-    app->SetClock(&cable.Clock());
+    BindCable();
   }
   ~WindowFixture() {
     app.reset();
@@ -46,6 +41,30 @@ struct WindowFixture {
   }
   WindowFixture(const WindowFixture&) = delete;
   WindowFixture& operator=(const WindowFixture&) = delete;
+
+  // Ends the program and starts it again on the same folders and option store; true when
+  // the new window is up.
+  bool Restart() {
+    frame = nullptr;
+    app.reset();
+    if (!Start()) return false;
+    BindCable();
+    return true;
+  }
+
+  bool Start() {
+    app = std::make_unique<CNewQuarnApp>(env);
+    if (!app->InitInstance()) return false;
+    frame = app->mainWindow();
+    // The 500 ms tick would watch the cable and change menus, tables and the gate on its
+    // own; window tests tick when they mean to (OnTimer(25)).
+    frame->Timer()->stop();
+    return true;
+  }
+  void BindCable() {
+    app->BindD2xx(quarn::vgba::VirtualCable::EntryPoints());
+    app->SetClock(&cable.Clock());
+  }
 
   // Lets the window thread run until `done` holds or `ms` have passed; true when it holds.
   static bool RunUntil(const std::function<bool()>& done, int ms = 10000) {

@@ -1,0 +1,69 @@
+// The window's two bars as tool bars that dock on any side and float: the menu bar, carried
+// in a tool bar of its own (as a column of menu buttons when it stands on the left or
+// right), and the button bar. Where they stand is kept in the option store between starts.
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/NewQuarnApp.h"
+#include "app/frame/MainFrame.h"
+
+namespace {
+
+// The option store's setting that holds where the bars stand (the window's saved state,
+// base64), and the version of that state; a state of another version is not applied.
+const QString kBarLayoutKey = QStringLiteral("BarLayout");
+constexpr int kBarLayoutVersion = 1;
+
+}  // namespace
+
+QToolBar* CMainFrame::AddDockingBar(const QString& title, const QString& name) {
+  QToolBar* bar = addToolBar(title);
+  bar->setObjectName(name);
+  bar->setMovable(true);
+  bar->setFloatable(true);
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  return bar;
+}
+
+void CMainFrame::CreateMenuBar() {
+  QToolBar* holder = AddDockingBar(QStringLiteral("Menu Bar"), QStringLiteral("MenuBar"));
+  // The menu bar cannot be hidden: it is the only way to many commands.
+  holder->toggleViewAction()->setVisible(false);
+  m_menuBar = new QMenuBar(holder);
+  m_menuBar->setNativeMenuBar(false);  // it stays in its bar, where it docks
+  CreateMenus();
+  QAction* row = holder->addWidget(m_menuBar);
+  // A menu bar only lies flat: docked on the left or right, a column of buttons opens the
+  // same menus.
+  QList<QAction*> column;
+  for (QAction* title : m_menuBar->actions()) {
+    auto* button = new QToolButton(holder);
+    button->setText(title->text());
+    button->setMenu(title->menu());
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    column << holder->addWidget(button);
+  }
+  const auto lay = [row, column](Qt::Orientation orientation) {
+    row->setVisible(orientation == Qt::Horizontal);
+    for (QAction* button : column)
+      button->setVisible(orientation == Qt::Vertical);
+  };
+  lay(holder->orientation());
+  connect(holder, &QToolBar::orientationChanged, this, lay);
+  // The button bar goes below it.
+  addToolBarBreak(Qt::TopToolBarArea);
+}
+
+void CMainFrame::RestoreBarLayout() {
+  const QString saved = m_app.Options().Text(kBarLayoutKey);
+  if (!saved.isEmpty()) restoreState(QByteArray::fromBase64(saved.toLatin1()), kBarLayoutVersion);
+}
+
+void CMainFrame::SaveBarLayout() {
+  m_app.Options().SetText(kBarLayoutKey,
+                          QString::fromLatin1(saveState(kBarLayoutVersion).toBase64()));
+}
