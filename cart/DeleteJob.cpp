@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 #include "cart/CartFolders.h"
 #include "cart/CartLink.h"
@@ -20,13 +22,23 @@
 
 namespace {
 
+// The automatic backups of the running delete that failed, for the window once it has ended.
+std::mutex g_failedBackupsLock;
+std::vector<FailedSaveBackup> g_failedBackups;
+
+// The save of a game on the cart, copied to the default folder. Its failure does not stop
+// the delete, nor become its outcome: it is noted by name for the window to say.
 void AutoBackup(const std::string& name) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   const std::string file =
       AutoBackupSaveName(name, utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900);
-  BackupSave(name, JoinFolder(g_szDefaultDir.Get(), file));
+  int code = 0;
+  if (!BackupSaveKeepingCode(name, JoinFolder(g_szDefaultDir.Get(), file), code) && code != 0) {
+    std::lock_guard lock(g_failedBackupsLock);
+    g_failedBackups.push_back({name, code});
+  }
 }
 
 // The pages a committed entry holds, gathered from the cart before anything is freed. A
@@ -123,7 +135,8 @@ bool DeleteNames(const DeleteNameList& list, bool& committedDeleted) {
       return false;
     }
     g_szCurrentName.Set(name);
-    if (g_bAutoBackupSave) {
+    // A queued file has no save on the cart to back up.
+    if (g_bAutoBackupSave && IsCommittedEntry(entry)) {
       AutoBackup(name);
     }
     if (IsCommittedEntry(entry)) {
@@ -145,7 +158,13 @@ std::string AutoBackupSaveName(const std::string& name, int month, int day, int 
   return SafeFileName(name) + date;
 }
 
+std::vector<FailedSaveBackup> TakeFailedSaveBackups() {
+  std::lock_guard lock(g_failedBackupsLock);
+  return std::exchange(g_failedBackups, {});
+}
+
 unsigned DeleteFilesThread(void* parameter) {
+  TakeFailedSaveBackups();  // only this delete's backups are told
   // A lost link ends the job through the runner; the cart's tables are then not
   // rewritten, and a later refresh brings the cart's view back.
   bool committedDeleted = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The job's thread body: `parameter` is a DeleteNameList of g_nDeleteNamesLength bytes.
 // The return value is the thread's exit code (always 0).
@@ -14,3 +15,13 @@ unsigned DeleteFilesThread(void* parameter);
 // characters that cannot stand in a file name replaced by '_', then "%02d%02d%04d.sav"
 // of month, day and year.
 std::string AutoBackupSaveName(const std::string& name, int month, int day, int year);
+
+// A game whose automatic save backup failed during a delete, and the code it failed with.
+struct FailedSaveBackup {
+  std::string name;
+  int code = 0;
+  bool operator==(const FailedSaveBackup&) const = default;
+};
+// The automatic save backups that failed in the last delete job, in the order of its
+// names; taken once the job has ended (the list is then empty).
+std::vector<FailedSaveBackup> TakeFailedSaveBackups();

@@ -1,6 +1,7 @@
 #include "cart/PendingEdits.h"
 
 #include "cart/CartTables.h"
+#include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/PendingQueue.h"
 
@@ -24,6 +25,16 @@ std::uint8_t* FindPendingFileData(const std::string& title, std::uint32_t& sizeO
   return nullptr;
 }
 
+namespace {
+
+void RenameIgfRecord(const std::string& oldName, const std::string& newName) {
+  if (IgfRecord* record = FindIgfRecord(oldName)) {
+    record->name = newName.substr(0, kEntryNameSize - 1);
+  }
+}
+
+}  // namespace
+
 int RenamePendingFile(const std::string& oldName, const std::string& newName) {
   PendingFile* node = FindPendingFile(oldName);
   if (!node) {
@@ -34,9 +45,21 @@ int RenamePendingFile(const std::string& oldName, const std::string& newName) {
   } else {
     node->name = newName.substr(0, kPendingNameMax);
   }
-  if (IgfRecord* record = FindIgfRecord(oldName)) {
-    record->name = newName.substr(0, kEntryNameSize - 1);
+  RenameIgfRecord(oldName, newName);
+  return 1;
+}
+
+int RenameEntry(const std::string& oldName, const std::string& newName) {
+  FileTableEntry* entry = FindTableEntryPtr(oldName);
+  if (entry == nullptr || !entry->IsUsed()) {
+    return 0;
   }
+  // A committed game edited in the IGF editor, or one pending again after a save-size
+  // change, has an IGF record but no queued file: the record follows the name all the same.
+  if (!RenamePendingFile(oldName, newName)) {
+    RenameIgfRecord(oldName, newName);
+  }
+  entry->SetName(newName);
   return 1;
 }
 

@@ -20,24 +20,35 @@ constexpr std::uint32_t kSramChunk = 16384;
 
 enum class Check { kOk, kNoSaveArea, kFailed };
 
-// The common checks. BackupSave also stops quietly at a game without save area.
-Check CommonChecks(const std::string& name, bool forBackup, FileTableEntry& entry) {
+// The common checks, the failure's code in `code`. BackupSave also stops quietly at a game
+// without save area.
+Check CommonChecks(const std::string& name, bool forBackup, FileTableEntry& entry, int& code) {
   if (!FindTableEntry(name, entry)) {
-    g_nCartError = kErrNotInTable;
+    code = kErrNotInTable;
     return Check::kFailed;
   }
   if (forBackup && entry.savePage == kNoPage) {
     return Check::kNoSaveArea;
   }
   if (!IsCommittedEntry(entry)) {
-    g_nCartError = kErrPending;
+    code = kErrPending;
     return Check::kFailed;
   }
   if (entry.flags != 0) {
-    g_nCartError = kErrNotGame;
+    code = kErrNotGame;
     return Check::kFailed;
   }
   return Check::kOk;
+}
+
+// The common checks with the failure's code stored in g_nCartError.
+Check CommonChecks(const std::string& name, FileTableEntry& entry) {
+  int code = 0;
+  const Check check = CommonChecks(name, false, entry, code);
+  if (code != 0) {
+    g_nCartError = code;
+  }
+  return check;
 }
 
 bool InBlock(std::uint32_t page, std::uint32_t block) {
@@ -114,13 +125,22 @@ std::vector<std::uint8_t> ReadSaveFromNand(const FileTableEntry& entry) {
 }  // namespace
 
 int BackupSave(const std::string& name, const std::string& path) {
+  int code = 0;
+  const int copied = BackupSaveKeepingCode(name, path, code);
+  if (code != 0) {
+    g_nCartError = code;
+  }
+  return copied;
+}
+
+int BackupSaveKeepingCode(const std::string& name, const std::string& path, int& code) {
   FileTableEntry entry;
-  if (CommonChecks(name, true, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
+  if (CommonChecks(name, true, entry, code) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
   ReplacingFile file(path);
   if (!file.IsOpen()) {
-    g_nCartError = kErrCreateFile;
+    code = kErrCreateFile;
     return 0;
   }
   const bool live = ReadLiveSaveRecord().PointsTo(entry.savePage);
@@ -128,7 +148,7 @@ int BackupSave(const std::string& name, const std::string& path) {
       live ? ReadSaveFromSram(entry.savePages) : ReadSaveFromNand(entry);
   CartLink().Sync();  // the client answers after the last read: the bytes are the save's
   if (!file.Write(save.data(), save.size()) || !file.Commit()) {
-    g_nCartError = kErrCreateFile;
+    code = kErrCreateFile;
     return 0;
   }
   return 1;
@@ -136,7 +156,7 @@ int BackupSave(const std::string& name, const std::string& path) {
 
 int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t length) {
   FileTableEntry entry;
-  if (CommonChecks(name, false, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
+  if (CommonChecks(name, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
   ClearLiveSaveIfOwned(entry);
@@ -146,7 +166,7 @@ int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t l
 
 int EraseSave(const std::string& name) {
   FileTableEntry entry;
-  if (CommonChecks(name, false, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
+  if (CommonChecks(name, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
   ClearLiveSaveIfOwned(entry);

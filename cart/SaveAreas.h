@@ -12,6 +12,9 @@
 // code when the game has no usable save area. The file takes the place of an earlier one
 // only once the whole save has arrived.
 int BackupSave(const std::string& name, const std::string& path);
+// BackupSave that leaves g_nCartError alone: the code it would store goes to `code` (left as
+// it is when none would be stored).
+int BackupSaveKeepingCode(const std::string& name, const std::string& path, int& code);
 // 1 when `data` is in the save area (at most the area's size; the rest of the area 0xFF);
 // 0 with code 5, 8 or 9.
 int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t length);

@@ -31,11 +31,11 @@ bool Stop(int code) {
   return false;
 }
 
-// Writes the queue's files, newest first; each written node leaves the queue (its pages
-// stay used). false with the error code set when the job must stop.
+// Writes the queue's files, newest first. Every node stays queued until the cart's table
+// holds its entry: a job that stops later leaves none of the adds behind. false with the
+// error code set when the job must stop.
 bool WriteQueuedFiles() {
-  while (!g_pPendingFiles.empty()) {
-    PendingFile& node = g_pPendingFiles.front();
+  for (PendingFile& node : g_pPendingFiles) {
     g_szCurrentName.Set(node.Key().substr(0, kEntryNameSize - 1));
     FileTableEntry entry;
     if (!FindNodeEntry(node, entry) ||
@@ -54,9 +54,6 @@ bool WriteQueuedFiles() {
         return Stop(kErrEntryMissing);
       }
     }
-    // The pending byte count keeps counting only what still waits in the queue.
-    g_nPendingBytes -= std::min(g_nPendingBytes.load(), node.size);
-    g_pPendingFiles.pop_front();
   }
   return true;
 }
@@ -92,14 +89,18 @@ bool WriteTables() {
   CommitEntries(committed);
   WriteTablesToNor(g_PageMap, committed);
   g_FileTable = committed;
+  // The written files are in the cart's table now: they leave the queue (their pages stay
+  // used) and the pending byte count.
+  g_pPendingFiles.clear();
+  g_nPendingBytes = 0;
   return true;
 }
 
 }  // namespace
 
 unsigned UpdateCartThread(void*) {
-  // A lost link leaves the rest to the job runner: nothing is committed, and the node or
-  // record in hand and all after it stay queued.
+  // A lost link leaves the rest to the job runner: nothing is committed, every queued file
+  // stays queued, and the record in hand and all after it stay held.
   if (WriteQueuedFiles() && WriteIgfAreas()) {
     g_szCurrentName.Clear();
     g_bUpdateIgfPhase = 0;

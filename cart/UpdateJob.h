@@ -2,7 +2,8 @@
 // restore file, then the cart's page map and file table with every entry committed. A
 // queued file is written only over the pending entry it was added as (its first data and
 // save pages), an IGF record only over its game's area; anything else stops the job with
-// code 1. Each written file leaves the queue and the pending byte count.
+// code 1. The queued files leave the queue and the pending byte count only once the cart's
+// table holds them; a job that stops keeps every one of them queued.
 #pragma once
 
 // The job's thread body; the return value is the thread's exit code (always 0).

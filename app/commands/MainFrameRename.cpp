@@ -1,6 +1,6 @@
 // Change Name: a game or another file gets a new table name through the rename dialog. The
-// name changes in the file table at once, and for a pending file in its queued file and IGF
-// record too; the cart gets it with the next Update All.
+// name changes in the file table at once, and in every record in memory that names the
+// entry (its queued file, its IGF record); the cart gets it with the next Update All.
 #include "app/cartview/NewQuarnView.h"
 #include "app/commands/CartCommandChecks.h"
 #include "app/dialogs/NameDlg.h"
@@ -25,10 +25,7 @@ void ChangeNameOf(CMainFrame& frame, const std::vector<std::string>& names) {
   if (Prompts().Exec(dialog) != QDialog::Accepted) return;
   const std::string newName = dialog.NameBytes();
   if (CheckNewName(newName, name) != NameCheck::kOk) return;
-  FileTableEntry* entry = FindTableEntryPtr(name);
-  if (entry == nullptr) return;
-  if (entry->IsPending()) RenamePendingFile(name, newName);
-  entry->SetName(newName);
+  if (RenameEntry(name, newName) != 1) return;
   ShowStatusText("Must Update All to make drag effect");
   frame.CartView()->ShowList(0);
 }

@@ -43,6 +43,16 @@ inline Bytes GameRom(const std::string& title, int keyReads, std::uint32_t seed)
   return rom;
 }
 
+// A left double click on the row's name, as a user gives it: the first click selects the
+// row alone, the second press is the double click.
+inline void DoubleClickRow(CNewQuarnView& view, int row) {
+  listex::ListRect label;
+  view.GetCellRect(row, 0, listex::LVIR_LABEL, label);
+  const QPoint at((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 struct EditorFixture {
   WindowFixture fx;
   ScriptedPromptsScope prompts;
@@ -113,15 +123,7 @@ struct EditorFixture {
     return -1;
   }
 
-  // A left double click on the row's name, as a user gives it: the first click selects the
-  // row alone, the second press is the double click.
-  void DoubleClick(const std::string& name) {
-    listex::ListRect label;
-    View().GetCellRect(RowOf(name), 0, listex::LVIR_LABEL, label);
-    const QPoint at((label.left + label.right) / 2, (label.top + label.bottom) / 2);
-    QTest::mouseClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(View().viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  }
+  void DoubleClick(const std::string& name) { DoubleClickRow(View(), RowOf(name)); }
 
   // The IGF dialog was run since the prompts were last cleared.
   bool DialogOpened() const {

@@ -22,6 +22,7 @@ class DeleteTest : public CartRig {
  protected:
   DeleteNameList names;
   std::uint32_t length = 0;
+  JobSnapshot ended;  // how the last delete ended
 
   void Delete(std::initializer_list<std::string> list) {
     length = 0;
@@ -29,7 +30,7 @@ class DeleteTest : public CartRig {
       ASSERT_TRUE(AppendDeleteName(names, length, name));
     g_nDeleteNamesLength = length;
     g_nDeleteDone = 0;
-    RunJob(DeleteFilesThread, &names);
+    ended = RunJob(DeleteFilesThread, &names);
     EXPECT_EQ(g_bDeleteBusy.load(), 0u);
     EXPECT_EQ(g_nJob.load(), kJobDelete);
   }
@@ -127,6 +128,32 @@ TEST_F(DeleteTest, AutomaticSaveBackupBeforeAnythingIsFreed) {
   for (const auto& file : std::filesystem::directory_iterator(dir))
     saves += file.path().extension() == ".sav";
   EXPECT_EQ(saves, 1);  // the other file has no save to back up
+}
+
+// The automatic save backup speaks only for itself: a queued game has no save to back up and
+// is deleted without a word; a backup that cannot be written is noted by the game's name
+// while the delete still ends as done.
+TEST_F(DeleteTest, AQueuedGameIsDeletedWithoutABackup) {
+  ASSERT_EQ(AddFileToCart(MakeFile("q.gba", MakeGame({"QUEUED", 64 * 1024, 35, true}))), 1);
+  g_bAutoBackupSave = 1;
+  Delete({"QUEUED"});
+  EXPECT_EQ(ended.outcome, JobOutcome::kDone);
+  EXPECT_EQ(IsNameInTable("QUEUED"), 0);
+  EXPECT_TRUE(g_pPendingFiles.empty());
+  EXPECT_TRUE(TakeFailedSaveBackups().empty());
+}
+
+TEST_F(DeleteTest, ABackupThatCannotBeWrittenIsNotedAndTheDeleteIsDone) {
+  CommitTwo();
+  g_bAutoBackupSave = 1;
+  g_szDefaultDir.Set((dir / "missing-folder").string());
+  Delete({"MYGAME", "doc"});
+  EXPECT_EQ(ended.outcome, JobOutcome::kDone);
+  EXPECT_EQ(IsNameInTable("MYGAME"), 0);
+  EXPECT_EQ(IsNameInTable("doc"), 0);
+  EXPECT_EQ(NorFileTable()[0], FileTableEntry());
+  EXPECT_EQ(TakeFailedSaveBackups(), (std::vector<FailedSaveBackup>{{"MYGAME", kErrCreateFile}}));
+  EXPECT_TRUE(TakeFailedSaveBackups().empty());
 }
 
 TEST(AutoBackupName, DateAndUnsafeCharacters) {

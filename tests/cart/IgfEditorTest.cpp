@@ -472,6 +472,43 @@ TEST_F(IgfEditorTest, AGameChangedDuringTheDialogKeepsItsOldState) {
   EXPECT_EQ(ApplyIgfEdit(onCart, IgfEdit{true, {}, rows}), Result::kStored);
 }
 
+// A rename after an IGF edit carries the game's IGF record along, whether the game is on the
+// cart or pending again after a save-size change: Update All then writes the new name, the
+// edited area and a game added meanwhile.
+class RenameAfterEditTest : public IgfEditorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RenameAfterEditTest, UpdateAllWritesTheNewNameTheAreaAndTheAddedGame) {
+  const bool resized = GetParam();
+  CommitHookedGame("HOOKED", 2);
+  if (resized) {
+    ASSERT_EQ(SetSaveSize("HOOKED", 65536), 1);
+  }
+  ASSERT_EQ(Apply("HOOKED", true, MakeRows(3)), Result::kStored);
+  const Bytes area = FindIgfRecord("HOOKED")->buffer;
+  ASSERT_EQ(RenameEntry("HOOKED", "Renamed Hook"), 1);
+  EXPECT_EQ(FindIgfRecord("HOOKED"), nullptr);
+  EXPECT_NE(FindIgfRecord("Renamed Hook"), nullptr);
+  AddGame("LATER", false, 1, 9);
+  const Bytes later = QueuedImage("LATER");
+
+  UpdateAll();
+  const FileTable nor = NorFileTable();
+  EXPECT_EQ(nor[0].Name(), "Renamed Hook");
+  EXPECT_EQ(nor[1].Name(), "LATER");
+  const FileTableEntry renamed = *FindTableEntryPtr("Renamed Hook");
+  EXPECT_EQ(IsCommittedEntry(renamed), 1);
+  EXPECT_EQ(renamed.savePages, resized ? 4 : 0);
+  EXPECT_TRUE(ChainData(renamed.igfPage, 2048 + 72) == area);
+  const FileTableEntry added = *FindTableEntryPtr("LATER");
+  EXPECT_EQ(IsCommittedEntry(added), 1);
+  EXPECT_TRUE(ChainData(added.romPage, added.size) ==
+              Bytes(later.begin(), later.begin() + added.size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renames, RenameAfterEditTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AfterSaveSize" : "OnTheCart");
+});
+
 TEST_F(IgfEditorTest, AFetchDropsTheRecordOfAnEditedCommittedGame) {
   CommitHookedGame("EDITED", 3);
   const Bytes oldArea = ChainData(FindTableEntryPtr("EDITED")->igfPage, 2048 + 72);

@@ -144,6 +144,63 @@ TEST_F(UpdateTest, UnwritableRestoreFileStopsBeforeTheErase) {
   EXPECT_EQ(markers, 0);
 }
 
+// An Update All that stops keeps every file it has not entered in the cart's table queued,
+// so that the next one, once the cause is gone, writes them all and commits them.
+struct StopCase {
+  const char* name;
+  int code;
+  void (*cause)(const std::filesystem::path& dir);
+  void (*cure)(const std::filesystem::path& dir);
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UpdateStopTest : public UpdateTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(UpdateStopTest, KeepsEveryQueuedFileForTheNextUpdate) {
+  const StopCase c = GetParam();
+  const Bytes first = Pattern(140 * 1024, 41);
+  const Bytes second = MakeGame({"SECOND", 96 * 1024, 42, true});
+  ASSERT_EQ(AddFileToCart(MakeFile("first.bin", first)), 1);
+  ASSERT_EQ(AddFileToCart(MakeFile("second.gba", second)), 1);
+  const Bytes secondImage = FindPendingFile("SECOND")->data;
+  const std::uint32_t pendingBytes = g_nPendingBytes;
+  c.cause(dir);
+  EXPECT_EQ(RunJob(UpdateCartThread).outcome, JobOutcome::kCartError);
+  EXPECT_EQ(g_nCartError.load(), c.code);
+  EXPECT_EQ(g_pPendingFiles.size(), 2u);
+  EXPECT_EQ(g_nPendingBytes.load(), pendingBytes);
+  EXPECT_TRUE(FindTableEntryPtr("first")->IsPending());
+
+  c.cure(dir);
+  EXPECT_EQ(RunJob(UpdateCartThread).outcome, JobOutcome::kDone);
+  EXPECT_TRUE(g_pPendingFiles.empty());
+  ResetCartEngine();
+  Refresh();
+  FileTableEntry e;
+  ASSERT_EQ(FindTableEntry("first", e), 1);
+  EXPECT_EQ(IsCommittedEntry(e), 1);
+  EXPECT_EQ(ChainData(e.romPage, e.size), first);
+  ASSERT_EQ(FindTableEntry("SECOND", e), 1);
+  EXPECT_EQ(IsCommittedEntry(e), 1);
+  EXPECT_EQ(ChainData(e.romPage, e.size), Bytes(secondImage.begin(), secondImage.begin() + e.size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, UpdateStopTest,
+    ::testing::Values(
+        StopCase{"IgfRecordOfNoEntry", kErrEntryMissing,
+                 [](const std::filesystem::path&) { ASSERT_NE(AddIgfRecord("NOBODY"), nullptr); },
+                 [](const std::filesystem::path&) { RemoveIgfRecord("NOBODY"); }},
+        StopCase{"UnwritableRestoreFile", kErrCreateFile,
+                 [](const std::filesystem::path& dir) {
+                   g_szAppDir.Set((dir / "missing-folder").string() + "/");
+                 },
+                 [](const std::filesystem::path& dir) { g_szAppDir.Set(dir.string() + "/"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UpdateTest, SaveSizeChangeMovesTheSaveArea) {
   ASSERT_EQ(AddFileToCart(MakeFile("g.gba", MakeGame({"SIZED", 64 * 1024, 6, true}))), 1);
   RunJob(UpdateCartThread);

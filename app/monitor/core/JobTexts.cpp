@@ -86,3 +86,7 @@ std::string FailureReason(const JobSnapshot& ended) {
 std::string JobFailedText(const JobSnapshot& ended) {
   return std::string(JobName(ended.job)) + " failed: " + FailureReason(ended);
 }
+
+std::string SaveNotBackedUpText(const std::string& name, int code) {
+  return "The save of " + name + " could not be backed up: " + CartErrorReason(code);
+}

@@ -21,5 +21,8 @@ const char* JobName(int job);
 std::string FailureReason(const JobSnapshot& ended);
 // "<job> failed: <reason>".
 std::string JobFailedText(const JobSnapshot& ended);
+// "The save of <name> could not be backed up: <reason>", for an automatic save backup that
+// failed with `code` during a delete.
+std::string SaveNotBackedUpText(const std::string& name, int code);
 // The reason of a lost link, for the quick commands' failure texts too.
 extern const char* const kLinkLostReason;

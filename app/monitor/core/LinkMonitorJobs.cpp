@@ -4,6 +4,7 @@
 #include "app/monitor/core/JobTexts.h"
 #include "app/monitor/core/LinkMonitor.h"
 #include "app/monitor/core/PendingChanges.h"
+#include "cart/DeleteJob.h"
 #include "cart/JobSignals.h"
 #include "cart/PageAllocator.h"
 
@@ -93,6 +94,10 @@ void LinkMonitor::FinishDelete(const JobSnapshot& ended) {
     m_host.PlaySound(MonitorHost::Sound::kDead);
   }
   m_host.ShowList(0);  // the tables in memory changed either way
+  // A save backup that failed is told on its own; it does not make the delete a failure.
+  for (const FailedSaveBackup& failed : TakeFailedSaveBackups()) {
+    m_host.ShowMessage(SaveNotBackedUpText(failed.name, failed.code), "Quarn Flash");
+  }
 }
 
 void LinkMonitor::FinishBackup(const JobSnapshot& ended) {
