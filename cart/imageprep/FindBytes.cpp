@@ -5,7 +5,6 @@
 #include "cart/imageprep/FindBytes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "cart/imageprep/ImageScanCount.h"

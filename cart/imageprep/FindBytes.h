@@ -1,5 +1,6 @@
 // Pattern search over a game image. Every tag and pattern search of the image preparation
-// goes through these, and each finds the first occurrence in the range it is given.
+// goes through these or through FindEach (several patterns in one walk), and each finds the
+// first occurrence in the range it is given.
 #pragma once
 
 #include <cstddef>
