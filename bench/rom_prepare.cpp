@@ -1,5 +1,5 @@
 // Cost of preparing a 32 MB game image for the cart (PrepareRom, then PatchIgf), as a ratio to
-// one memcpy of the image measured in the same run (the goal: at most 3), with both times in
+// one memcpy of the image measured in the same run (the goal: at most 2.5), with both times in
 // milliseconds, since the ratio moves with the machine's load, and the number of whole passes
 // over the image that the searches made. Three images: random bytes; one that is mostly 0x00
 // and 0xFF megabytes with its save tag, library code and key reads near the end; and a game
@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::uint32_t kImageSize = 32u * 1024 * 1024;
 constexpr int kRounds = 7;
-constexpr double kGoalRatio = 3.0;
+constexpr double kGoalRatio = 2.5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -127,7 +127,7 @@ void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
       });
   const double ratio = prepare / copy;
   std::printf(
-      "%-8s memcpy %6.2f ms  prepare+hooks %6.2f ms  ratio %5.2f (goal <= %.0f: %s)  passes "
+      "%-8s memcpy %6.2f ms  prepare+hooks %6.2f ms  ratio %5.2f (goal <= %.1f: %s)  passes "
       "%4.2f  (size %u, save %u, hooks %u)\n",
       name, copy * 1e3, prepare * 1e3, ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "NOT met",
       passes, size, info.bytes, hooks);

@@ -4,14 +4,15 @@
 //
 // Every figure is the least processor time of several runs of decoding alone, in this
 // one run:
-// - ours: RarExtractToMemory into a buffer kept from the run before (in-process, warm);
-// - ours, fresh process: one extraction timed inside a new process, so the window, the
-//   output buffer and the first touch of its pages are counted;
+// - ours: RarExtractToMemory into a fresh, empty buffer each run, as the add's extraction
+//   calls it, so the output's allocation and the first touch of its pages are counted;
+// - ours, warm: into the buffer kept from the run before (printed, not compared);
+// - ours, fresh process: one extraction timed inside a new process (printed, not compared);
 // - unar: the whole process writing the member to /dev/null, less the same process on a
 //   tiny archive (its start-up, parsing and exit), both printed;
-// - libunarr: in-process, into a buffer kept from the run before.
-// The goals: at least 2x unar and 1.5x libunarr on each archive, and faster than both on
-// the game image.
+// - libunarr: in-process, into fresh memory each run, as ours.
+// The ratios compare ours (fresh buffer) with each peer. The goals: at least 2x unar and
+// 1.5x libunarr on each archive, and faster than both on the game image.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,13 +111,18 @@ BenchArchive Make(const fs::path& dir, const char* label, const char* file, rare
 // Each Time* makes one run and gives its processor time, 0 when it fails. The runs of all
 // contenders alternate, so that a change of the machine's load meets them alike.
 
-// Ours, warm: the buffer of the run before is handed in again.
+// Ours into `buffer`: an empty one for the add's path, the one of the run before for warm.
 double TimeOurs(const BenchArchive& a, std::vector<std::uint8_t>& buffer) {
   std::uint32_t size = 0;
   const double start = bench::ProcessSeconds();
   const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
   const double s = Since(start);
   return ok && size == a.data.size() && buffer == a.data ? s : 0;
+}
+
+double TimeOursFreshBuffer(const BenchArchive& a) {
+  std::vector<std::uint8_t> buffer;
+  return TimeOurs(a, buffer);
 }
 
 // One extraction in this process, as the fresh-process child runs it.
@@ -129,7 +137,7 @@ int RunFreshChild(const char* archive, const char* member) {
   return 0;
 }
 
-double TimeOursFresh(const std::string& self, const BenchArchive& a) {
+double TimeOursFreshProcess(const std::string& self, const BenchArchive& a) {
   const auto out = bench::RunCommand({self, "--fresh", a.path.string(), a.member}, true);
   return out ? std::strtod(out->c_str(), nullptr) : 0;
 }
@@ -139,10 +147,12 @@ double TimeUnar(const fs::path& archive) {
 }
 
 #if defined(QUARN_HAVE_UNARR)
-// libunarr, warm; 0 with the reason when it refuses the archive or gives other bytes.
-double TimeUnarr(const BenchArchive& a, std::vector<std::uint8_t>& buffer, std::string& refusal) {
-  buffer.resize(a.data.size());
+// libunarr into fresh memory that nothing has touched yet; 0 with the reason when it refuses
+// the archive or gives other bytes.
+double TimeUnarr(const BenchArchive& a, std::string& refusal) {
   const double start = bench::ProcessSeconds();
+  const auto memory = std::make_unique_for_overwrite<std::uint8_t[]>(a.data.size());
+  const std::span<std::uint8_t> buffer(memory.get(), a.data.size());
   ar_stream* stream = ar_open_file(a.path.c_str());
   ar_archive* archive = stream ? ar_open_rar_archive(stream) : nullptr;
   bool ok = archive != nullptr;
@@ -159,14 +169,14 @@ double TimeUnarr(const BenchArchive& a, std::vector<std::uint8_t>& buffer, std::
   const double s = Since(start);
   if (archive) ar_close_archive(archive);
   if (stream) ar_close(stream);
-  if (ok && buffer != a.data) {
+  if (ok && !std::equal(buffer.begin(), buffer.end(), a.data.begin(), a.data.end())) {
     ok = false;
     refusal = "its bytes differ from the member";
   }
   return ok ? s : 0;
 }
 #else
-double TimeUnarr(const BenchArchive&, std::vector<std::uint8_t>&, std::string& refusal) {
+double TimeUnarr(const BenchArchive&, std::string& refusal) {
   refusal = "libunarr was not found when this benchmark was built";
   return 0;
 }
@@ -183,19 +193,20 @@ struct Best {
 };
 
 struct Figures {
-  Best ours, fresh, unarWhole, unarStartup, unarr;
+  Best ours, warm, freshProcess, unarWhole, unarStartup, unarr;
 };
 
 Figures Measure(const std::string& self, const BenchArchive& a, const BenchArchive& tiny,
                 std::string& refusal) {
   Figures f;
-  std::vector<std::uint8_t> oursBuffer, unarrBuffer;
+  std::vector<std::uint8_t> warmBuffer;
   for (int run = 0; run < kRuns; ++run) {
-    f.ours.Add(TimeOurs(a, oursBuffer));
-    f.fresh.Add(TimeOursFresh(self, a));
+    f.ours.Add(TimeOursFreshBuffer(a));
+    f.warm.Add(TimeOurs(a, warmBuffer));
+    f.freshProcess.Add(TimeOursFreshProcess(self, a));
     f.unarStartup.Add(TimeUnar(tiny.path));
     f.unarWhole.Add(TimeUnar(a.path));
-    f.unarr.Add(TimeUnarr(a, unarrBuffer, refusal));
+    f.unarr.Add(TimeUnarr(a, refusal));
   }
   return f;
 }
@@ -219,7 +230,8 @@ bool Report(const std::string& self, const BenchArchive& a, const BenchArchive& 
   const std::size_t n = a.data.size();
   std::string refusal;
   const Figures f = Measure(self, a, tiny, refusal);
-  const double ours = f.ours.Get(), fresh = f.fresh.Get(), unarr = f.unarr.Get();
+  const double ours = f.ours.Get(), warm = f.warm.Get(), unarr = f.unarr.Get();
+  const double freshProcess = f.freshProcess.Get();
   const double unarWhole = f.unarWhole.Get(), unarStartup = f.unarStartup.Get();
   const double unar = unarWhole > 0 ? std::max(unarWhole - unarStartup, 1e-6) : 0;
 
@@ -229,9 +241,13 @@ bool Report(const std::string& self, const BenchArchive& a, const BenchArchive& 
     std::printf("    ours FAILED to decode the archive\n");
     return false;
   }
-  std::printf("    ours                 %8.2f ms  %8.1f MB/s\n", ours * 1e3, MBps(n, ours));
-  std::printf("    ours, fresh process  %8.2f ms  %8.1f MB/s  (window, output and first touch)\n",
-              fresh * 1e3, MBps(n, fresh));
+  std::printf("    ours                 %8.2f ms  %8.1f MB/s  (fresh output buffer, as an add)\n",
+              ours * 1e3, MBps(n, ours));
+  std::printf(
+      "    ours, warm           %8.2f ms  %8.1f MB/s  (buffer of the run before; not compared)\n",
+      warm * 1e3, MBps(n, warm));
+  std::printf("    ours, fresh process  %8.2f ms  %8.1f MB/s  (a new process; not compared)\n",
+              freshProcess * 1e3, MBps(n, freshProcess));
   if (unarWhole > 0) {
     std::printf(
         "    unar                 %8.2f ms  %8.1f MB/s  (whole process %.2f ms, less "
@@ -241,7 +257,8 @@ bool Report(const std::string& self, const BenchArchive& a, const BenchArchive& 
     std::printf("    unar                 not available or failed\n");
   }
   if (unarr > 0) {
-    std::printf("    libunarr             %8.2f ms  %8.1f MB/s\n", unarr * 1e3, MBps(n, unarr));
+    std::printf("    libunarr             %8.2f ms  %8.1f MB/s  (fresh output memory)\n",
+                unarr * 1e3, MBps(n, unarr));
   } else {
     std::printf("    libunarr             refused this archive: %s\n", refusal.c_str());
   }

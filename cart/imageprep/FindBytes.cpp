@@ -5,7 +5,6 @@
 #include "cart/imageprep/FindBytes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "cart/imageprep/ImageScanCount.h"
@@ -208,9 +207,6 @@ std::size_t StartsIn(std::span<const std::uint8_t> buffer, std::span<const std::
   return buffer.size() - pattern.size() + 1;
 }
 
-constexpr std::size_t kPiece = 64 * 1024;
-constexpr std::size_t kMaxPatterns = 16;
-
 }  // namespace
 
 std::size_t FindBytesIn(std::span<const std::uint8_t> buffer, std::span<const std::uint8_t> pattern,
@@ -243,32 +239,4 @@ std::size_t FindAlignedWord(std::span<const std::uint8_t> buffer, std::uint32_t 
   const std::size_t hit = ScanWord(buffer.data(), from, buffer.size(), word);
   CountImageBytesScanned((hit == kNoMatch ? buffer.size() : hit + 4) - from);
   return hit;
-}
-
-void FindEach(std::span<const std::uint8_t> buffer,
-              std::span<const std::span<const std::uint8_t>> patterns,
-              std::span<std::size_t> firsts) {
-  std::fill(firsts.begin(), firsts.end(), kNoMatch);
-  const std::size_t count = std::min({patterns.size(), firsts.size(), kMaxPatterns});
-  std::array<Needle, kMaxPatterns> needles{};
-  std::size_t missing = 0;
-  std::size_t end = 0;  // where no pattern can start any more
-  for (std::size_t k = 0; k < count; ++k) {
-    const auto& p = patterns[k];
-    if (p.empty() || p.size() > buffer.size()) continue;
-    needles[k] = MakeNeedle(p);
-    ++missing;
-    end = std::max(end, StartsIn(buffer, p));
-  }
-  for (std::size_t piece = 0; piece < end && missing > 0; piece += kPiece) {
-    const std::size_t pieceEnd = std::min(end, piece + kPiece);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (firsts[k] != kNoMatch || needles[k].pattern.empty()) continue;
-      const std::size_t to = std::min(pieceEnd, StartsIn(buffer, patterns[k]));
-      if (piece >= to) continue;
-      firsts[k] = Scan(buffer.data(), piece, to, needles[k]);
-      if (firsts[k] != kNoMatch) --missing;
-    }
-    CountImageBytesScanned(pieceEnd - piece);
-  }
 }

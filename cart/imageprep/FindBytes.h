@@ -1,5 +1,6 @@
 // Pattern search over a game image. Every tag and pattern search of the image preparation
-// goes through these, and each finds the first occurrence in the range it is given.
+// goes through these or through FindEach (several patterns in one walk), and each finds the
+// first occurrence in the range it is given.
 #pragma once
 
 #include <cstddef>
@@ -18,13 +19,6 @@ std::uint8_t* FindBytes(std::span<std::uint8_t> buffer, std::span<const std::uin
 // kNoMatch.
 std::size_t FindBytesIn(std::span<const std::uint8_t> buffer, std::span<const std::uint8_t> pattern,
                         std::size_t from, std::size_t to = kNoMatch);
-
-// The first offset of each pattern in `buffer` (kNoMatch for an absent or empty one), all
-// found in one pass: the buffer is taken piece by piece and every pattern still missing is
-// searched in the piece while it is in the cache. At most 16 patterns.
-void FindEach(std::span<const std::uint8_t> buffer,
-              std::span<const std::span<const std::uint8_t>> patterns,
-              std::span<std::size_t> firsts);
 
 // The first offset at or after `from` that is a multiple of 4 and holds the little-endian
 // word `word`, or kNoMatch. `from` must be a multiple of 4.

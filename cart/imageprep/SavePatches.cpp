@@ -14,17 +14,15 @@ using imageprep::Fits;
 constexpr std::size_t kMaxRows = 8;
 constexpr std::uint32_t kGbaRomBase = 0x08000000;
 
-// The first offset of each row's pattern (first: the patterns; else the replacements),
-// all found in one pass.
-std::array<std::size_t, kMaxRows> FindRows(std::span<const std::uint8_t> image,
-                                           std::span<const SavePatch> rows, bool patterns) {
+// The first offsets of the rows' patterns (first: the patterns; else the replacements), all
+// found in one walk.
+PatternHits FindRows(std::span<const std::uint8_t> image, std::span<const SavePatch> rows,
+                     bool patterns) {
   std::array<std::span<const std::uint8_t>, kMaxRows> wanted{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     wanted[i] = patterns ? rows[i].pattern : rows[i].replacement;
   }
-  std::array<std::size_t, kMaxRows> hits{};
-  FindEach(image, std::span(wanted).first(rows.size()), hits);
-  return hits;
+  return PatternHits(image, std::span(wanted).first(rows.size()));
 }
 
 // Where the row's replacement goes, when its pattern was found at `hit` and the replacement
@@ -54,11 +52,19 @@ bool ApplySavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
   if (size > image.size() || rows.size() > kMaxRows) {
     return false;
   }
+  return ApplySavePatchSet(image, size, rows, FindRows(image.first(size), rows, true), writes);
+}
+
+bool ApplySavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
+                       std::span<const SavePatch> rows, const PatternHits& hits,
+                       ImageWrites* writes) {
+  if (size > image.size() || rows.size() > kMaxRows) {
+    return false;
+  }
   const auto view = image.first(size);
-  const auto hits = FindRows(view, rows, true);
   std::array<std::optional<std::size_t>, kMaxRows> places{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    places[i] = RowPlace(view, rows[i], hits[i]);
+    places[i] = RowPlace(view, rows[i], hits.First(rows[i].pattern));
     if (rows[i].required && !places[i]) {
       return false;
     }
@@ -77,8 +83,10 @@ bool RestoreSavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
     return false;
   }
   const auto view = image.first(size);
-  const auto places = FindRows(view, rows, false);
+  const auto hits = FindRows(view, rows, false);
+  std::array<std::size_t, kMaxRows> places{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    places[i] = hits.First(rows[i].replacement);
     if (places[i] == kNoMatch || rows[i].pattern.size() > rows[i].replacement.size()) {
       return false;
     }
@@ -94,13 +102,20 @@ bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size,
   if (size == 0 || size > image.size()) {
     return false;
   }
+  const SavePatch bothRows[] = {Eeprom11xSitePatch(), Eeprom11xStatusPatch()};
+  return ApplyEeprom11xRewrite(image, size, FindRows(image.first(size), bothRows, true), writes);
+}
+
+bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size,
+                           const PatternHits& hits, ImageWrites* writes) {
+  if (size == 0 || size > image.size()) {
+    return false;
+  }
   const auto view = image.first(size);
   const SavePatch& siteRow = Eeprom11xSitePatch();
   const SavePatch& statusRow = Eeprom11xStatusPatch();
-  const SavePatch bothRows[] = {siteRow, statusRow};
-  const auto hits = FindRows(view, bothRows, true);
-  const auto site = RowPlace(view, siteRow, hits[0]);
-  const auto status = RowPlace(view, statusRow, hits[1]);
+  const auto site = RowPlace(view, siteRow, hits.First(siteRow.pattern));
+  const auto status = RowPlace(view, statusRow, hits.First(statusRow.pattern));
   const std::size_t routineAt = (static_cast<std::size_t>(size) + 255) / 256 * 256;
   const std::size_t newSize = routineAt + kEeprom11xRoutineSize;
   if (!site || !status || newSize > image.size() || newSize > 0xFFFFFFFFu) {
@@ -125,8 +140,8 @@ bool RestoreEeprom12x(std::span<std::uint8_t> image, std::uint32_t size) {
   const auto view = image.first(size);
   const auto undoRows = Eeprom12xUndoRows();
   const auto hits = FindRows(view, undoRows, false);
-  for (std::size_t i = 0; i < undoRows.size(); ++i) {
-    if (hits[i] == kNoMatch) {
+  for (const SavePatch& row : undoRows) {
+    if (hits.First(row.replacement) == kNoMatch) {
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cart/imageprep/ImageWrites.h"
+#include "cart/imageprep/PatternHits.h"
 #include "cart/imageprep/SavePatchRows.h"
 
 // Searches every pattern of the set (first occurrence in image[0, size), all in one pass);
@@ -14,6 +15,11 @@
 // written. `writes`, when given, receives where it wrote.
 bool ApplySavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
                        std::span<const SavePatch> rows, ImageWrites* writes = nullptr);
+// The same with the patterns' first occurrences already found in image[0, size) (`hits`
+// must be up to date with the image as it is).
+bool ApplySavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
+                       std::span<const SavePatch> rows, const PatternHits& hits,
+                       ImageWrites* writes);
 
 // Searches every row's replacement; only when all are found, writes each row's pattern back
 // where its replacement was found. Returns true when the rows were restored.
@@ -27,6 +33,8 @@ bool RestoreSavePatchSet(std::span<std::uint8_t> image, std::uint32_t size,
 // where it wrote.
 bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size,
                            ImageWrites* writes = nullptr);
+bool ApplyEeprom11xRewrite(std::span<std::uint8_t> image, std::uint32_t& size,
+                           const PatternHits& hits, ImageWrites* writes);
 
 // Restores the EEPROM 1.2x rows as a backup does: row C's counter and the first 16 bytes of
 // A and B, when both replacements are found.

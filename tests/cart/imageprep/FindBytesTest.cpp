@@ -1,4 +1,5 @@
 #include "cart/imageprep/FindBytes.h"
+#include "cart/imageprep/FindEach.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,40 @@ TEST(FindBytes, FindEachGivesEveryPatternsFirstOccurrence) {
     for (std::size_t k = 0; k < patterns.size(); ++k) {
       const std::ptrdiff_t one = Where(buffer, patterns[k]);
       EXPECT_EQ(firsts[k], one < 0 ? kNoMatch : static_cast<std::size_t>(one))
+          << "round " << round << " pattern " << k;
+    }
+  }
+}
+
+// Up to the most patterns one walk takes, over buffers of padding runs and code-like bytes:
+// patterns made of padding, patterns that end on the buffer's last byte, patterns that share
+// their first bytes, and absent ones.
+TEST(FindBytes, FindEachTakesManyPatternsInOneWalk) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::uint8_t> buffer(20000 + random() % 5000);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const bool padding = (i / 3000) % 2 == 1;
+      buffer[i] = padding ? static_cast<std::uint8_t>(round % 2 ? 0xFF : 0x00)
+                          : static_cast<std::uint8_t>(random() % 16 == 0 ? 0xFF : random());
+    }
+    std::vector<std::vector<std::uint8_t>> patterns;
+    for (std::size_t k = 0; k < kFindEachMax; ++k) {
+      const std::size_t length = 3 + random() % 40;
+      const std::size_t from =
+          k % 7 == 0 ? buffer.size() - length : random() % (buffer.size() - length);
+      patterns.emplace_back(buffer.begin() + static_cast<std::ptrdiff_t>(from),
+                            buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
+      if (k % 5 == 0) patterns.back().back() ^= 0x10;      // most likely absent
+      if (k % 11 == 0) patterns.back() = patterns[k / 2];  // the same pattern twice
+      if (k % 13 == 0) patterns.back().front() = 0x00;     // starts with padding
+    }
+    std::vector<std::span<const std::uint8_t>> views(patterns.begin(), patterns.end());
+    std::vector<std::size_t> firsts(patterns.size(), 7);
+    FindEach(buffer, views, firsts);
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+      const std::ptrdiff_t one = Where(buffer, patterns[k]);
+      ASSERT_EQ(firsts[k], one < 0 ? kNoMatch : static_cast<std::size_t>(one))
           << "round " << round << " pattern " << k;
     }
   }
