@@ -166,9 +166,10 @@ CNewQuarnView* CMainFrame::CartView() const {
 void CMainFrame::OnOutBarNotify(int index) {
   // The list is read from the tables a job may be writing; refused, the bar goes back to
   // the list that is shown.
-  if (!TakeRoute([this, index] { ShowOutBarItem(index); }) && g_pCartView != nullptr) {
-    m_panes->OutlookBar()->MarkKind(g_pCartView->ShownKind());
-  }
+  TakeRoute([this, index] { ShowOutBarItem(index); }, 0,
+            [this] {
+              if (g_pCartView != nullptr) m_panes->OutlookBar()->MarkKind(g_pCartView->ShownKind());
+            });
 }
 
 void CMainFrame::ShowOutBarItem(int index) {

@@ -74,9 +74,10 @@ class CMainFrame : public QMainWindow {
   // Every route into the cart hands its work here (a command through RunCommand): it runs at
   // once while the cart is free, waits while the monitor's link check holds the cart and is
   // taken again once the check has ended, and is refused, with a word in the status line,
-  // while a job, the upload or a command holds it. A work under a key other than 0 (a
-  // command's id) waits once however often its route is taken. True when it ran or waits.
-  bool TakeRoute(std::function<void()> work, int key = 0);
+  // while a job, the upload or a command holds it (`refused` then undoes what the route
+  // shows). A work under a key other than 0 (a command's id) waits once however often its
+  // route is taken. True when it ran or waits.
+  bool TakeRoute(std::function<void()> work, int key = 0, std::function<void()> refused = {});
   // Whether a route taken now would run or wait; when not, the status line says why.
   bool MayTakeRoute();
   // Starts a cart job through the job runner, holding the gate until the window has seen

@@ -149,8 +149,9 @@ void CMainFrame::RunCommand(int id) {
       id);
 }
 
-bool CMainFrame::TakeRoute(std::function<void()> work, int key) {
-  const RouteQueue::Verdict verdict = m_routes.Take(m_gate, key, std::move(work));
+bool CMainFrame::TakeRoute(std::function<void()> work, int key, std::function<void()> refused) {
+  const RouteQueue::Verdict verdict =
+      m_routes.Take(m_gate, {key, std::move(work), std::move(refused)});
   if (verdict == RouteQueue::Verdict::kRefuse) SayCartBusy();
   return verdict != RouteQueue::Verdict::kRefuse;
 }
@@ -164,7 +165,8 @@ bool CMainFrame::MayTakeRoute() {
 void CMainFrame::RunWaitingRoutes() {
   if (m_bExiting) return;
   for (RouteQueue::Waiting& waiting : m_routes.Release()) {
-    TakeRoute(std::move(waiting.work), waiting.key);  // a new link check: kept again
+    // A new link check keeps it again.
+    TakeRoute(std::move(waiting.work), waiting.key, std::move(waiting.refused));
   }
 }
 

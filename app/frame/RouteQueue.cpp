@@ -17,14 +17,17 @@ RouteQueue::Verdict RouteQueue::VerdictFor(JobGate::Holder holder) {
   return Verdict::kRefuse;
 }
 
-RouteQueue::Verdict RouteQueue::Take(const JobGate& gate, int key, Work work) {
+RouteQueue::Verdict RouteQueue::Take(const JobGate& gate, Waiting route) {
   const Verdict verdict = VerdictFor(gate.HeldBy());
   if (verdict == Verdict::kRun) {
-    work();
+    route.work();
   } else if (verdict == Verdict::kWait) {
+    const int key = route.key;
     const bool kept = key != 0 && std::any_of(m_waiting.begin(), m_waiting.end(),
                                               [key](const Waiting& w) { return w.key == key; });
-    if (!kept) m_waiting.push_back({key, std::move(work)});
+    if (!kept) m_waiting.push_back(std::move(route));
+  } else if (route.refused) {
+    route.refused();
   }
   return verdict;
 }

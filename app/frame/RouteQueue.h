@@ -16,17 +16,19 @@ class RouteQueue {
  public:
   enum class Verdict { kRun, kWait, kRefuse };
   using Work = std::function<void()>;
+  // A route's work, and what it undoes when it is refused (may be empty).
   struct Waiting {
     int key;
     Work work;
+    Work refused;
   };
 
   // What a route gets while `holder` holds the cart.
   static Verdict VerdictFor(JobGate::Holder holder);
 
-  // Runs the work, keeps it or refuses it, as the gate stands now. A work under a key other
-  // than 0 (a command's id) is kept once however often its route is taken meanwhile.
-  Verdict Take(const JobGate& gate, int key, Work work);
+  // Runs the work, keeps the route or refuses it, as the gate stands now. A route under a key
+  // other than 0 (a command's id) is kept once however often it is taken meanwhile.
+  Verdict Take(const JobGate& gate, Waiting route);
   bool HasWaiting() const { return !m_waiting.empty(); }
   // Hands over the kept works, in order, and forgets them; each is to be taken again.
   std::vector<Waiting> Release();

@@ -283,6 +283,32 @@ class FrameRoutesTest : public QObject {
     }
   }
 
+  // Routes kept during the check are taken again in their order: an outlook-bar click kept
+  // behind Update All meets its job, and the bar goes back to the list that is shown.
+  void aKeptRouteMetByAJobLaterSaysSo() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    w.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
+    w.fx.cable.SetRealTimePacing(true);
+    w.fx.cable.SetReadLatencyMicros(200000);
+    w.Frame().OnTimer(25);
+    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    w.Frame().Action(cmd::kUpdateAll)->trigger();
+    ClickOutlookItem(w.Frame(), 1);
+    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    w.fx.cable.SetRealTimePacing(false);
+    QVERIFY(WindowFixture::RunUntil(
+        [&] { return w.Frame().Gate().HeldBy() == JobGate::Holder::kJob; }));
+    QCOMPARE(w.Frame().StatusText(),
+             QStringLiteral("The cart is busy. Try again when the job has finished."));
+    QCOMPARE(w.View().ShownKind(), 0);
+    QCOMPARE(w.Frame().Panes().OutlookBar()->currentRow(), 0);
+    QVERIFY(w.Settle());
+    QCOMPARE(w.Frame().Runner().Outcome(), JobOutcome::kDone);
+  }
+
   // A job holds the cart for long: the route is refused, and the status line says why; the
   // outlook bar goes on showing the list that is shown.
   void aRouteMetByAJobSaysSo_data() { OtherRoutes(); }
