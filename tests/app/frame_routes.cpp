@@ -157,7 +157,7 @@ void Take(CartWindow& w, Route route, const QString& dropped) {
 }
 
 // What the session has: a committed game with a save, a pending game, both listed with the
-// committed one checked and selected.
+// committed one checked and selected, in the active window.
 bool PrepareSession(CartWindow& w, const Bytes& save) {
   const QString kept = w.Game("kept.gba", {"KEPT", 160 * 1024, 1, true, true});
   if (!w.Commit({kept})) return false;
@@ -167,7 +167,17 @@ bool PrepareSession(CartWindow& w, const Bytes& save) {
   w.View().ShowList(0);
   w.Check({"KEPT"});
   w.Select({"KEPT"});
-  return true;
+  w.Frame().activateWindow();
+  return QTest::qWaitForWindowActive(&w.Frame());
+}
+
+// Starts the monitor's link check on a line slow enough that it holds the cart while the
+// test goes on; true when it does.
+bool HoldTheLinkCheck(CartWindow& w) {
+  w.fx.cable.SetRealTimePacing(true);
+  w.fx.cable.SetReadLatencyMicros(200000);  // every read takes a fifth of a second
+  w.Frame().OnTimer(25);
+  return w.Frame().Gate().HeldBy() == JobGate::Holder::kLinkTask;
 }
 
 // What a route may leave: a question or dialog, a message, a file queued, the table changed
@@ -217,8 +227,6 @@ class FrameRoutesTest : public QObject {
     QVERIFY(w.Ready());
     const Bytes save = Pattern(64 * 1024, 9);
     QVERIFY(PrepareSession(w, save));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
 
     // Held by a job: nothing runs, nothing is asked, nothing is added, the list stays.
@@ -249,13 +257,8 @@ class FrameRoutesTest : public QObject {
     CartWindow w;
     QVERIFY(w.Ready());
     QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
-    w.fx.cable.SetRealTimePacing(true);
-    w.fx.cable.SetReadLatencyMicros(200000);  // every read takes a fifth of a second
-    w.Frame().OnTimer(25);
-    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    QVERIFY(HoldTheLinkCheck(w));
     const Traces before = TracesOf(w);
     Take(w, static_cast<Route>(route), dropped);
     QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
@@ -289,12 +292,7 @@ class FrameRoutesTest : public QObject {
     CartWindow w;
     QVERIFY(w.Ready());
     QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
-    w.fx.cable.SetRealTimePacing(true);
-    w.fx.cable.SetReadLatencyMicros(200000);
-    w.Frame().OnTimer(25);
-    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    QVERIFY(HoldTheLinkCheck(w));
     w.Frame().Action(cmd::kUpdateAll)->trigger();
     ClickOutlookItem(w.Frame(), 1);
     QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
@@ -320,8 +318,6 @@ class FrameRoutesTest : public QObject {
     const auto letTheJobEnd = qScopeGuard([&latch] { latch.Open(); });
     QVERIFY(w.Ready());
     QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
     QVERIFY(w.Frame().StartJob(kJobBackup, HoldTheCart, nullptr));
     w.Frame().SetStatusText(QString());
@@ -343,8 +339,6 @@ class FrameRoutesTest : public QObject {
     CartWindow w;
     QVERIFY(w.Ready());
     QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     auto* field = new QLineEdit(w.Frame().centralWidget());
     field->show();
     field->setFocus();
@@ -364,8 +358,6 @@ class FrameRoutesTest : public QObject {
     QVERIFY(w.Ready());
     const Bytes save = Pattern(64 * 1024, 9);
     QVERIFY(PrepareSession(w, save));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
     w.fx.cable.SetRealTimePacing(true);  // the job takes its real time on the line
 
