@@ -119,7 +119,11 @@ std::size_t CNewQuarnView::SlotOfRow(int row) const {
 }
 
 bool CNewQuarnView::IsDragAllowed() const {
-  return g_pMainFrame != nullptr && g_pMainFrame->IsCartRouteOpen();
+  return g_pMainFrame != nullptr && g_pMainFrame->MayTakeRoute();
+}
+
+bool CNewQuarnView::LandDrop(std::function<void()> move) {
+  return g_pMainFrame != nullptr && g_pMainFrame->TakeRoute(std::move(move));
 }
 
 void CNewQuarnView::OnRowsMoved() {
@@ -152,6 +156,8 @@ void CNewQuarnView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CNewQuarnView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && g_pMainFrame != nullptr) g_pMainFrame->OnIgfEditor();
+  if (event->button() == Qt::LeftButton && g_pMainFrame != nullptr) {
+    g_pMainFrame->TakeRoute([frame = g_pMainFrame] { frame->OnIgfEditor(); });
+  }
   CListViewEx::mouseDoubleClickEvent(event);
 }

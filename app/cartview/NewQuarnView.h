@@ -36,8 +36,10 @@ class CNewQuarnView : public CListViewEx {
   void gamePopupRequested(const QPoint& globalPos);
 
  protected:
-  // Rows are dragged only while no job or command holds the cart.
+  // Rows are dragged while no job or command holds the cart; a drop that meets the
+  // monitor's link check lands once the check has ended.
   bool IsDragAllowed() const override;
+  bool LandDrop(std::function<void()> move) override;
   // The file table follows the new row order; when it cannot, the rows are listed again.
   void OnRowsMoved() override;
   void OnContextMenu(const QPoint& globalPos) override;

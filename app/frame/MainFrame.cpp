@@ -60,7 +60,15 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
   connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(kMonitorTimer); });
   m_timer->start();
   InstallStatusHandler();
-  m_gate.SetOnChange([this] { UpdateCommandStates(); });
+  m_gate.SetOnChange([this] {
+    UpdateCommandStates();
+    // The routes that met the link check are taken again once the cart is free, after
+    // the code that freed it has returned.
+    if (m_gate.IsFree() && m_routes.HasWaiting()) {
+      QMetaObject::invokeMethod(
+          this, [this] { RunWaitingRoutes(); }, Qt::QueuedConnection);
+    }
+  });
   g_pMainFrame = this;
   UpdateOptionChecks();
   SetMenuState(0);
@@ -158,8 +166,16 @@ CNewQuarnView* CMainFrame::CartView() const {
 }
 
 void CMainFrame::OnOutBarNotify(int index) {
-  // The list is read from the tables a job may be writing.
-  if (!IsCartRouteOpen() || g_pCartView == nullptr) return;
+  // The list is read from the tables a job may be writing; refused, the bar goes back to
+  // the list that is shown.
+  TakeRoute([this, index] { ShowOutBarItem(index); }, 0,
+            [this] {
+              if (g_pCartView != nullptr) m_panes->OutlookBar()->MarkKind(g_pCartView->ShownKind());
+            });
+}
+
+void CMainFrame::ShowOutBarItem(int index) {
+  if (g_pCartView == nullptr) return;
   const QListWidgetItem* item = m_panes->OutlookBar()->item(index);
   if (item == nullptr) return;
   const int kind = OutBarView::KindOfItem(index, OutBarView::kBarId, item->text());
@@ -169,7 +185,7 @@ void CMainFrame::OnOutBarNotify(int index) {
 // ---- drops and closing ----
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (IsCartRouteOpen() && !LocalFiles(event->mimeData()).isEmpty()) {
+  if (!LocalFiles(event->mimeData()).isEmpty() && MayTakeRoute()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -177,7 +193,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
-  if (IsCartRouteOpen()) {
+  if (MayTakeRoute()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -186,14 +202,14 @@ void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   const QStringList paths = LocalFiles(event->mimeData());
-  if (!IsCartRouteOpen() || paths.isEmpty()) {
+  if (paths.isEmpty() || !MayTakeRoute()) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
   // The drop ends at once; its files are added afterwards, so no message of the add holds
   // the program the files came from.
-  QTimer::singleShot(0, this, [this, paths] { OnDropFiles(paths); });
+  QTimer::singleShot(0, this, [this, paths] { TakeRoute([this, paths] { OnDropFiles(paths); }); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,7 @@
 #include "app/frame/AboutTip.h"
 #include "app/frame/JobGate.h"
 #include "app/frame/MenuState.h"
+#include "app/frame/RouteQueue.h"
 #include "cart/JobRunner.h"
 
 class QAction;
@@ -73,9 +74,17 @@ class CMainFrame : public QMainWindow {
   // ---- the job gate ----
   JobGate& Gate() { return m_gate; }
   const JobGate& Gate() const { return m_gate; }
-  // Routes into the cart outside the menus (drops, double clicks, drags, the outlook bar)
-  // ask this before they act.
+  // Whether the cart is free this moment.
   bool IsCartRouteOpen() const { return m_gate.IsFree(); }
+  // Every route into the cart hands its work here (a command through RunCommand): it runs at
+  // once while the cart is free, waits while the monitor's link check holds the cart and is
+  // taken again once the check has ended, and is refused, with a word in the status line,
+  // while a job, the upload or a command holds it (`refused` then undoes what the route
+  // shows). A work under a key other than 0 (a command's id) waits once however often its
+  // route is taken. True when it ran or waits.
+  bool TakeRoute(std::function<void()> work, int key = 0, std::function<void()> refused = {});
+  // Whether a route taken now would run or wait; when not, the status line says why.
+  bool MayTakeRoute();
   // Starts a cart job through the job runner, holding the gate until the window has seen
   // it end; false (nothing started) while the gate is held.
   bool StartJob(CartJob job, JobRunner::Body body, void* parameter);
@@ -201,10 +210,14 @@ class CMainFrame : public QMainWindow {
   void SetDefaultFolderFromBrowser();
   void ToggleRunAtStartup(bool withCheck);
   void MovePaneFocus(int step);
+  void RunWaitingRoutes();
+  void SayCartBusy();
+  void ShowOutBarItem(int index);
 
   CNewQuarnApp& m_app;
   MenuModes m_modes;
   JobGate m_gate;
+  RouteQueue m_routes;
   JobRunner m_runner;
   JobCompletion m_jobCompletion;
   std::thread m_uploadThread;

@@ -136,11 +136,41 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::RunCommand(int id) {
   const CommandRow* row = FindCommand(id);
   if (row == nullptr || !IsCommandEnabled(id)) return;
-  if (row->enabling != Enabling::kAlways && m_gate.HeldBy() == JobGate::Holder::kLinkTask) {
-    m_monitor->DeferCommand(id);
+  if (row->enabling == Enabling::kAlways) {
+    (this->*(row->handler))();
     return;
   }
-  (this->*(row->handler))();
+  // Kept while the link check runs, the command may be grayed by the time it comes.
+  TakeRoute(
+      [this, id, row] {
+        if (IsCommandEnabled(id)) (this->*(row->handler))();
+      },
+      id);
+}
+
+bool CMainFrame::TakeRoute(std::function<void()> work, int key, std::function<void()> refused) {
+  const RouteQueue::Verdict verdict =
+      m_routes.Take(m_gate, {key, std::move(work), std::move(refused)});
+  if (verdict == RouteQueue::Verdict::kRefuse) SayCartBusy();
+  return verdict != RouteQueue::Verdict::kRefuse;
+}
+
+bool CMainFrame::MayTakeRoute() {
+  if (RouteQueue::VerdictFor(m_gate.HeldBy()) != RouteQueue::Verdict::kRefuse) return true;
+  SayCartBusy();
+  return false;
+}
+
+void CMainFrame::RunWaitingRoutes() {
+  if (m_bExiting) return;
+  for (RouteQueue::Waiting& waiting : m_routes.Release()) {
+    // A new link check keeps it again.
+    TakeRoute(std::move(waiting.work), waiting.key, std::move(waiting.refused));
+  }
+}
+
+void CMainFrame::SayCartBusy() {
+  SetStatusText(QStringLiteral("The cart is busy. Try again when the job has finished."));
 }
 
 void CMainFrame::OnNextPane() {

@@ -26,6 +26,7 @@ void CMainFrame::ExitProgram() {
     return;
   }
   m_bExiting = true;
+  m_routes.Clear();  // what waited for the link check is not done any more
   m_timer->stop();
   m_tray->Remove();
   m_app.m_bLinkPresent = 0;

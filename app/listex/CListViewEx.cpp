@@ -175,13 +175,27 @@ void CListViewEx::OnDragMove(const QPoint& point) {
 
 void CListViewEx::OnDrop() {
   if (!IsDragging()) return;
-  const bool allowed = IsDragAllowed();
   EndDrag();
-  if (allowed) {
-    DropMoveItems();
-  } else {
-    ClearDropHighlight();
-  }
+  ClearDropHighlight();
+  m_nHighlightRow = -1;
+  // The rows and the place are taken now: the move may land after another drag has begun.
+  LandDrop([this, rows = m_aDragRows, index = m_nDropIndex, refill = m_nRefills] {
+    MoveDroppedRows(rows, index, refill);
+  });
+}
+
+bool CListViewEx::LandDrop(std::function<void()> move) {
+  if (!IsDragAllowed()) return false;
+  move();
+  return true;
+}
+
+// A list refilled since the drop holds other rows: nothing moves then.
+void CListViewEx::MoveDroppedRows(const std::vector<int>& rows, int dropIndex, unsigned refill) {
+  if (refill != m_nRefills) return;
+  m_aDragRows = rows;
+  m_nDropIndex = dropIndex;
+  DropMoveItems();
 }
 
 void CListViewEx::CancelDrag() {
@@ -206,10 +220,12 @@ void CListViewEx::BeginRemoveRows(int first, int last) {
   ListExWidget::BeginRemoveRows(first, last);
 }
 
-// Rows change under a running drag (the list is refilled): the drag ends with nothing
-// moved, and the drop mark, whose row may be gone, is forgotten.
+// Rows change from outside (the list is refilled): a running drag ends with nothing moved,
+// and the drop mark, whose row may be gone, is forgotten; a drop still to land moves nothing.
 void CListViewEx::EndRowsOutsideDrag() {
-  if (!IsDragging() || m_bMovingRows) return;
+  if (m_bMovingRows) return;
+  ++m_nRefills;
+  if (!IsDragging()) return;
   EndDrag();
   m_nHighlightRow = -1;
 }

@@ -6,6 +6,7 @@
 // cursor stays above or below the rows, and on release the rows move below the marked row.
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,11 @@ class CListViewEx : public listex::ListExWidget {
   void DropMoveItems();
 
  protected:
-  // Whether a drag may start or a drop land now; a derived list asks what guards its data.
+  // Whether a drag may start now; a derived list asks what guards its data.
   virtual bool IsDragAllowed() const { return true; }
+  // Lands a drop: runs `move` now, or later when what guards the data is busy for a moment;
+  // false when the drop is refused and `move` will never run.
+  virtual bool LandDrop(std::function<void()> move);
   // Called once the rows have moved.
   virtual void OnRowsMoved() {}
 
@@ -69,8 +73,10 @@ class CListViewEx : public listex::ListExWidget {
   void EndDrag();
   void MoveOneRow(std::size_t i);
   void EndRowsOutsideDrag();
+  void MoveDroppedRows(const std::vector<int>& rows, int dropIndex, unsigned refill);
 
   std::vector<int> m_aDragRows;
+  unsigned m_nRefills = 0;  // lists refilled from outside, so a drop that lands later sees it
   int m_nDropIndex = -1;
   std::unique_ptr<QLabel> m_pDragImage;
   int m_nHighlightRow = -1;

@@ -51,21 +51,8 @@ FrameMonitor::~FrameMonitor() {
   m_monitor->Shutdown();
 }
 
-void FrameMonitor::DeferCommand(int id) {
-  if (std::find(m_deferred.begin(), m_deferred.end(), id) == m_deferred.end()) {
-    m_deferred.push_back(id);
-  }
-}
-
-void FrameMonitor::RunDeferredCommands() {
-  for (const int id : std::exchange(m_deferred, {})) {
-    m_frame.RunCommand(id);  // meets a new link task: deferred again
-  }
-}
-
 bool FrameMonitor::Stop(int milliseconds) {
   m_monitor->Shutdown();
-  m_deferred.clear();
   QElapsedTimer clock;
   clock.start();
   while (!m_monitor->Idle() && clock.elapsed() < milliseconds) {
@@ -150,7 +137,6 @@ bool FrameMonitor::TakeCart() {
 
 void FrameMonitor::ReleaseCart() {
   m_frame.Gate().Open(JobGate::Holder::kLinkTask);
-  if (!m_deferred.empty()) Post([this] { RunDeferredCommands(); });
 }
 
 bool FrameMonitor::StartUpload() {

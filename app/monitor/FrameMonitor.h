@@ -1,11 +1,9 @@
 // The link monitor inside the main window: the window's side of the monitor's host
 // interface (status line, menus, progress bar, tray, visibility, sounds, cart list, the job
-// gate, the upload), the 500 ms tick and the job completion handed to the monitor, and the
-// commands that met the monitor's link work, run once it has ended.
+// gate, the upload), and the 500 ms tick and the job completion handed to the monitor.
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "app/monitor/core/LinkMonitor.h"
 #include "app/monitor/core/MonitorHost.h"
@@ -21,8 +19,6 @@ class FrameMonitor : public MonitorHost {
   FrameMonitor& operator=(const FrameMonitor&) = delete;
 
   LinkMonitor& Monitor() { return *m_monitor; }
-  // A command that met the monitor's link work: it runs (if still enabled) once that ends.
-  void DeferCommand(int id);
   // Stops new link work and waits, the window painting meanwhile, until none runs or
   // `milliseconds` have passed; true when none runs.
   bool Stop(int milliseconds);
@@ -49,9 +45,6 @@ class FrameMonitor : public MonitorHost {
   void Post(std::function<void()> call) override;
 
  private:
-  void RunDeferredCommands();
-
   CMainFrame& m_frame;
   std::unique_ptr<LinkMonitor> m_monitor;
-  std::vector<int> m_deferred;
 };

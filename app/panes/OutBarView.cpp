@@ -21,6 +21,12 @@ OutBarView::OutBarView(QWidget* parent) : QListWidget(parent) {
           [this](QListWidgetItem* item) { emit itemChosen(row(item)); });
 }
 
+void OutBarView::MarkKind(int kind) {
+  for (int index = 0; index < count(); ++index) {
+    if (KindOfItem(index, kBarId, item(index)->text()) == kind) setCurrentRow(index);
+  }
+}
+
 int OutBarView::KindOfItem(int index, int controlId, const QString& text) {
   if (index < 0 || controlId != kBarId) return -1;
   if (text == QLatin1String("GBA Games")) return 0;

@@ -16,6 +16,8 @@ class OutBarView : public QListWidget {
   // An item was chosen: the list kind it names (0 games, 1 other files) or -1, from the
   // item's text.
   static int KindOfItem(int index, int controlId, const QString& text);
+  // Marks the item that names list `kind` as the bar's current one.
+  void MarkKind(int kind);
 
  signals:
   // The user chose item `index` of the bar.

@@ -1,7 +1,8 @@
 // Dragging rows of the cart list to a new place: the rows move below the marked row and the
 // file table follows with each row's own entry; after a drop no timer, mouse grab or drag
-// picture is left; a closed gate, a refill during the drag or a table that changed under the
-// rows leave the table byte for byte as it was.
+// picture is left; a job holding the cart, a refill during the drag or a table that changed
+// under the rows leave the table byte for byte as it was; a drop that meets the monitor's link
+// check lands once the check has ended.
 #include <QScrollBar>
 #include <QtTest>
 
@@ -70,6 +71,21 @@ void SelectOnly(CNewQuarnView& view, const QStringList& names) {
 bool NothingLeftOfTheDrag(const CNewQuarnView& view) {
   return !view.IsDragging() && view.DragImage() == nullptr && !view.IsAutoScrolling() &&
          QWidget::mouseGrabber() == nullptr;
+}
+
+// The games A, B and C listed, A selected.
+CNewQuarnView& ListWithFirstSelected(WindowFixture& fx) {
+  FillTable({"A", "B", "C"});
+  CNewQuarnView& view = *fx.frame->CartView();
+  view.ShowList(0);
+  SelectOnly(view, {"A"});
+  return view;
+}
+
+// The button pressed on the first row and the mouse moved onto the third.
+void DragFirstOntoThird(CNewQuarnView& view) {
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, RowPoint(view, 0));
+  QTest::mouseMove(view.viewport(), RowPoint(view, 2));
 }
 
 }  // namespace
@@ -237,13 +253,13 @@ class CartViewReorderTest : public QObject {
       QVERIFY(g_FileTable[slot] == before[slot]);
   }
 
-  // Nothing moves while the gate is held, at the start of a drag or at its drop; a refill
+  // Nothing moves while a job holds the cart, at the start of a drag or at its drop; a refill
   // during a drag ends it unmoved; rows that no longer match the table are listed again.
   void theTableStaysAsItWas_data() {
     QTest::addColumn<QString>("when");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("gate held at the start") << "held" << false;
-    QTest::newRow("gate held at the drop") << "drop" << true;
+    QTest::newRow("job at the start") << "held" << false;
+    QTest::newRow("job at the drop") << "drop" << true;
     QTest::newRow("refill during the drag") << "refill" << true;
     QTest::newRow("table changed under the rows") << "changed" << true;
   }
@@ -252,15 +268,11 @@ class CartViewReorderTest : public QObject {
     QFETCH(bool, starts);
     WindowFixture fx;
     QVERIFY(fx.frame);
-    FillTable({"A", "B", "C"});
-    CNewQuarnView& view = *fx.frame->CartView();
-    view.ShowList(0);
-    SelectOnly(view, {"A"});
-    if (when == "held") QVERIFY(fx.frame->Gate().Close(JobGate::Holder::kLinkTask));
-    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, RowPoint(view, 0));
-    QTest::mouseMove(view.viewport(), RowPoint(view, 2));
+    CNewQuarnView& view = ListWithFirstSelected(fx);
+    if (when == "held") QVERIFY(fx.frame->Gate().Close(JobGate::Holder::kJob));
+    DragFirstOntoThird(view);
     QCOMPARE(view.IsDragging(), starts);
-    if (when == "drop") QVERIFY(fx.frame->Gate().Close(JobGate::Holder::kLinkTask));
+    if (when == "drop") QVERIFY(fx.frame->Gate().Close(JobGate::Holder::kJob));
     if (when == "refill") view.ShowList(0);
     if (when == "changed") g_FileTable[1].SetName("b");
     const FileTable before = g_FileTable;
@@ -274,7 +286,33 @@ class CartViewReorderTest : public QObject {
       QCOMPARE(fx.startup.messages, QStringList{"File/Game not found"});
       QCOMPARE(fx.frame->StatusText(), QStringLiteral("The order is unchanged"));
     }
+    fx.frame->Gate().Open(JobGate::Holder::kJob);
+  }
+
+  // A drop that meets the monitor's link check lands once the check has ended; a list
+  // refilled meanwhile holds other rows, and nothing moves.
+  void aDropMeetingTheLinkCheckLandsAfterIt_data() {
+    QTest::addColumn<bool>("refilled");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("list as it was") << false << QStringList{"B", "C", "A"};
+    QTest::newRow("list refilled meanwhile") << true << QStringList{"A", "B", "C"};
+  }
+  void aDropMeetingTheLinkCheckLandsAfterIt() {
+    QFETCH(bool, refilled);
+    QFETCH(QStringList, after);
+    WindowFixture fx;
+    QVERIFY(fx.frame);
+    CNewQuarnView& view = ListWithFirstSelected(fx);
+    DragFirstOntoThird(view);
+    QVERIFY(fx.frame->Gate().Close(JobGate::Holder::kLinkTask));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, RowPoint(view, 2));
+    QVERIFY(NothingLeftOfTheDrag(view));
+    QCOMPARE(RowNames(view), (QStringList{"A", "B", "C"}));  // waiting for the check
+    if (refilled) view.ShowList(0);
     fx.frame->Gate().Open(JobGate::Holder::kLinkTask);
+    QCoreApplication::processEvents();
+    QCOMPARE(RowNames(view), after);
+    QCOMPARE(TableNames(3), after);
   }
 };
 

@@ -1,13 +1,16 @@
 // Every route into the cart asks the one job gate: menus and buttons, the keys, the game
-// pop-up menu, a drop, a double click in the cart list and the outlook bar. While a job
-// holds the cart none of them runs; once it has ended each does again. And one session on a
-// line that keeps real time: a real Update All through the gate and the runner while the
-// user presses every key, uses the pop-up menu, drops a file, double-clicks the list and
-// tries to end the program; afterwards the cart holds both games and the save as it was.
+// pop-up menu, a drop, a double click in the cart list, a row drop and the outlook bar. While
+// a job holds the cart none of them runs, and the status line says why; once it has ended
+// each does again. One that meets the monitor's link check runs once the check has ended.
+// And one session on a line that keeps real time: a real Update All through the gate and the
+// runner while the user presses every key, uses the pop-up menu, drops a file, double-clicks
+// the list and tries to end the program; afterwards the cart holds both games and the save as
+// it was.
 #include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "app/frame/ClientPanes.h"
@@ -34,13 +37,32 @@ unsigned HoldTheCart(void*) {
   return 0;
 }
 
-// A click on the row's name selects it; the double click opens its IGF settings.
-void DoubleClickRow(CNewQuarnView& view, int row) {
+// The middle of a row's name, in the list's viewport.
+QPoint RowLabel(CNewQuarnView& view, int row) {
   listex::ListRect label;
   view.GetCellRect(row, 0, listex::LVIR_LABEL, label);
-  const QPoint at((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+  return {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+}
+
+// A click on the row's name selects it; the double click opens its IGF settings.
+void DoubleClickRow(CNewQuarnView& view, int row) {
+  const QPoint at = RowLabel(view, row);
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+}
+
+// The selected first row dragged onto the second: it moves below it.
+void DragFirstRowDown(CNewQuarnView& view) {
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, RowLabel(view, 0));
+  QTest::mouseMove(view.viewport(), RowLabel(view, 1));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, RowLabel(view, 1));
+}
+
+// A click on an item of the outlook bar.
+void ClickOutlookItem(CMainFrame& frame, int index) {
+  OutBarView& bar = *frame.Panes().OutlookBar();
+  QTest::mouseClick(bar.viewport(), Qt::LeftButton, {},
+                    bar.visualItemRect(bar.item(index)).center());
 }
 
 // The routes of the session, as a user takes them. Each asks a question, opens a dialog or
@@ -60,6 +82,7 @@ enum class Route {
   kDrop,
   kDoubleClick,
   kOutlook,
+  kRowDrop,
 };
 
 const char* RouteName(Route route) {
@@ -76,7 +99,8 @@ const char* RouteName(Route route) {
                                        "pop-up Backup Save",
                                        "drop",
                                        "double click",
-                                       "outlook bar"};
+                                       "outlook bar",
+                                       "row drop"};
   return kNames[static_cast<int>(route)];
 }
 
@@ -123,14 +147,17 @@ void Take(CartWindow& w, Route route, const QString& dropped) {
       DoubleClickRow(w.View(), 1);  // the queued game: its IGF settings open
       break;
     case Route::kOutlook:
-      frame.OnOutBarNotify(1);
+      ClickOutlookItem(frame, 1);
+      break;
+    case Route::kRowDrop:
+      DragFirstRowDown(w.View());
       break;
   }
   QTest::qWait(20);  // a drop's files are added once it has ended
 }
 
 // What the session has: a committed game with a save, a pending game, both listed with the
-// committed one checked and selected.
+// committed one checked and selected, in the active window.
 bool PrepareSession(CartWindow& w, const Bytes& save) {
   const QString kept = w.Game("kept.gba", {"KEPT", 160 * 1024, 1, true, true});
   if (!w.Commit({kept})) return false;
@@ -140,7 +167,17 @@ bool PrepareSession(CartWindow& w, const Bytes& save) {
   w.View().ShowList(0);
   w.Check({"KEPT"});
   w.Select({"KEPT"});
-  return true;
+  w.Frame().activateWindow();
+  return QTest::qWaitForWindowActive(&w.Frame());
+}
+
+// Starts the monitor's link check on a line slow enough that it holds the cart while the
+// test goes on; true when it does.
+bool HoldTheLinkCheck(CartWindow& w) {
+  w.fx.cable.SetRealTimePacing(true);
+  w.fx.cable.SetReadLatencyMicros(200000);  // every read takes a fifth of a second
+  w.Frame().OnTimer(25);
+  return w.Frame().Gate().HeldBy() == JobGate::Holder::kLinkTask;
 }
 
 // What a route may leave: a question or dialog, a message, a file queued, the table changed
@@ -153,6 +190,20 @@ struct Traces {
   int kind = 0;
   bool operator==(const Traces&) const = default;
 };
+
+// The routes outside the command table, as test rows.
+void OtherRoutes() {
+  QTest::addColumn<int>("route");
+  for (const Route r : {Route::kDrop, Route::kDoubleClick, Route::kOutlook, Route::kRowDrop})
+    QTest::newRow(RouteName(r)) << static_cast<int>(r);
+}
+
+QStringList ListedNames(const CNewQuarnView& view) {
+  QStringList names;
+  for (int row = 0; row < view.GetItemCount(); ++row)
+    names << QString::fromStdString(view.GetItemText(row, 0));
+  return names;
+}
 
 Traces TracesOf(CartWindow& w) {
   return {static_cast<int>(w.Prompted().asked.size()), static_cast<int>(w.Messages().size()),
@@ -167,7 +218,7 @@ class FrameRoutesTest : public QObject {
  private slots:
   void everyRouteWaitsForTheGate_data() {
     QTest::addColumn<int>("route");
-    for (int r = 0; r <= static_cast<int>(Route::kOutlook); ++r)
+    for (int r = 0; r <= static_cast<int>(Route::kRowDrop); ++r)
       QTest::newRow(RouteName(static_cast<Route>(r))) << r;
   }
   void everyRouteWaitsForTheGate() {
@@ -176,8 +227,6 @@ class FrameRoutesTest : public QObject {
     QVERIFY(w.Ready());
     const Bytes save = Pattern(64 * 1024, 9);
     QVERIFY(PrepareSession(w, save));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
 
     // Held by a job: nothing runs, nothing is asked, nothing is added, the list stays.
@@ -200,14 +249,96 @@ class FrameRoutesTest : public QObject {
     QVERIFY2(!(TracesOf(w) == before), RouteName(static_cast<Route>(route)));
   }
 
+  // The monitor's link check holds the cart only briefly: a drop, a double click, a row drop
+  // or an outlook-bar click that meets it is kept, and done once the check has ended.
+  void theRoutesMeetingTheLinkCheckRunAfterIt_data() { OtherRoutes(); }
+  void theRoutesMeetingTheLinkCheckRunAfterIt() {
+    QFETCH(int, route);
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
+    QVERIFY(HoldTheLinkCheck(w));
+    const Traces before = TracesOf(w);
+    Take(w, static_cast<Route>(route), dropped);
+    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    QVERIFY(TracesOf(w) == before);  // nothing beside the check
+    w.fx.cable.SetRealTimePacing(false);
+    QVERIFY(w.Settle());
+    QVERIFY(w.Settle());  // the kept route has run, and what it started has ended
+
+    switch (static_cast<Route>(route)) {
+      case Route::kDrop:
+        QCOMPARE(g_pPendingFiles.size(), before.pending + 1);
+        break;
+      case Route::kDoubleClick:
+        QCOMPARE(static_cast<int>(w.Prompted().asked.size()), before.asked + 1);
+        QCOMPARE(w.Prompted().asked.last().kind, QStringLiteral("dialog"));
+        break;
+      case Route::kOutlook:
+        QCOMPARE(w.View().ShownKind(), 1);
+        QCOMPARE(w.Frame().Panes().OutlookBar()->currentRow(), 1);
+        break;
+      default:
+        QCOMPARE(ListedNames(w.View()), (QStringList{"QUEUED", "KEPT"}));
+        QVERIFY(!(g_FileTable == before.table));
+        break;
+    }
+  }
+
+  // Routes kept during the check are taken again in their order: an outlook-bar click kept
+  // behind Update All meets its job, and the bar goes back to the list that is shown.
+  void aKeptRouteMetByAJobLaterSaysSo() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    QVERIFY(HoldTheLinkCheck(w));
+    w.Frame().Action(cmd::kUpdateAll)->trigger();
+    ClickOutlookItem(w.Frame(), 1);
+    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    w.fx.cable.SetRealTimePacing(false);
+    QVERIFY(WindowFixture::RunUntil(
+        [&] { return w.Frame().Gate().HeldBy() == JobGate::Holder::kJob; }));
+    QCOMPARE(w.Frame().StatusText(),
+             QStringLiteral("The cart is busy. Try again when the job has finished."));
+    QCOMPARE(w.View().ShownKind(), 0);
+    QCOMPARE(w.Frame().Panes().OutlookBar()->currentRow(), 0);
+    QVERIFY(w.Settle());
+    QCOMPARE(w.Frame().Runner().Outcome(), JobOutcome::kDone);
+  }
+
+  // A job holds the cart for long: the route is refused, and the status line says why; the
+  // outlook bar goes on showing the list that is shown.
+  void aRouteMetByAJobSaysSo_data() { OtherRoutes(); }
+  void aRouteMetByAJobSaysSo() {
+    QFETCH(int, route);
+    Latch latch;  // outlives the window, whose end waits for the job
+    g_latch = &latch;
+    CartWindow w;
+    const auto letTheJobEnd = qScopeGuard([&latch] { latch.Open(); });
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
+    QVERIFY(w.Frame().StartJob(kJobBackup, HoldTheCart, nullptr));
+    w.Frame().SetStatusText(QString());
+    const Traces before = TracesOf(w);
+    Take(w, static_cast<Route>(route), dropped);
+    QVERIFY(TracesOf(w) == before);
+    QCOMPARE(w.Frame().StatusText(),
+             QStringLiteral("The cart is busy. Try again when the job has finished."));
+    if (static_cast<Route>(route) == Route::kOutlook)
+      QCOMPARE(w.Frame().Panes().OutlookBar()->currentRow(), w.View().ShownKind());
+    latch.Open();
+    QVERIFY(w.Settle());
+    QVERIFY(TracesOf(w) == before);  // nothing of it was kept
+  }
+
   // Ctrl+V and Shift+Insert erase a save from the window, but a text field with the focus
   // takes them as paste first.
   void pasteInATextFieldIsNoDeleteSave() {
     CartWindow w;
     QVERIFY(w.Ready());
     QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     auto* field = new QLineEdit(w.Frame().centralWidget());
     field->show();
     field->setFocus();
@@ -227,15 +358,13 @@ class FrameRoutesTest : public QObject {
     QVERIFY(w.Ready());
     const Bytes save = Pattern(64 * 1024, 9);
     QVERIFY(PrepareSession(w, save));
-    w.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.Frame()));
     const QString dropped = w.Game("dropped.gba", {"DROPPED", 40 * 1024, 3});
     w.fx.cable.SetRealTimePacing(true);  // the job takes its real time on the line
 
     w.Frame().RunCommand(cmd::kUpdateAll);
     QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kJob);
     const int asked = w.Prompted().asked.size();
-    for (int r = 0; r <= static_cast<int>(Route::kOutlook); ++r) {
+    for (int r = 0; r <= static_cast<int>(Route::kRowDrop); ++r) {
       Take(w, static_cast<Route>(r), dropped);
     }
     w.Frame().RunCommand(cmd::kAppExit);
