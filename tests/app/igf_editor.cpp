@@ -15,6 +15,7 @@
 #include "cart/imageprep/IgfHooks.h"
 #include "tests/app/IgfEditorFixture.h"
 #include "tests/app/TypeText.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/Latch.h"
 
 using namespace igf_test;
@@ -332,6 +333,31 @@ class IgfEditorTest : public QObject {
     QCOMPARE(FindTableEntryPtr("QUEUED")->igfState, std::uint8_t{0});
     QVERIFY(g_pIgfRecords.empty());
     QCOMPARE(ed.Frame().StatusText(), QStringLiteral("Must Update All to write the IGF changes"));
+  }
+
+  // Import refuses a FIFO, or anything but a regular file, before opening it: it returns
+  // with a message and the rows stay.
+  void importRefusesWhatIsNoRegularFile() {
+    EditorFixture ed;
+    QVERIFY(ed.ready);
+    QVERIFY(ed.Add("GAME", 1, false));
+    const FifoGuard fifo(ed.files.filePath("pipe.cht").toStdString());
+    QVERIFY(fifo.Made());
+    const QString path = QString::fromStdString(fifo.Path());
+    ed.prompts->files = {{path}};
+    QStringList rows;
+    ed.prompts->dialogs = {IgfAnswer([&](QDialog& dialog) {
+                             IgfBox(dialog)->setChecked(true);
+                             Press(dialog, "new");
+                             Press(dialog, "import");
+                             for (int r = 0; r < CheatList(dialog)->rowCount(); ++r)
+                               rows << CheatList(dialog)->item(r, 1)->text();
+                           }),
+                           EntryAnswer("3001000", "1", "BYTE", "kept")};
+    ed.DoubleClick("GAME");
+    QVERIFY(!fifo.Unblocked());
+    QCOMPARE(rows, QStringList{"kept"});
+    QCOMPARE(ed.Messages(), QStringList{"Cannot read the cheat file " + path + "!"});
   }
 
   // The description field takes what a cheat row keeps, 15 bytes of whole characters, so
