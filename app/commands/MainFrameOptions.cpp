@@ -125,5 +125,5 @@ void CMainFrame::OnAppAbout() {
   m_aboutTip = new AboutTip(kAboutTitle, text, this);
   const QRect window = frameGeometry();
   const QPoint onScreen(window.x() + kAboutLeft, window.y() + window.height() - kAboutAbove);
-  m_aboutTip->ShowFor(mapFromGlobal(onScreen), kAboutLifeMs);
+  m_aboutTip->ShowFor(onScreen, kAboutLifeMs);
 }

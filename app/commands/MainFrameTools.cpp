@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/NewQuarnApp.h"
+#include "app/commands/CartCommandChecks.h"
 #include "app/commands/CartJobStart.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/UserPrompts.h"
@@ -27,7 +28,9 @@ bool ChoosePicture(CMainFrame& frame, ScreenPicture& picture) {
   }
   if (path.isEmpty()) return false;
   const std::string file = QFile::encodeName(path).toStdString();
-  const PictureError error = LoadScreenBitmap(file, picture);
+  // Only a regular file is read: a FIFO would hold the window in its open.
+  const PictureError error =
+      IsRegularFile(file) ? LoadScreenBitmap(file, picture) : PictureError::kCannotOpen;
   if (error != PictureError::kNone) {
     ShowMessageBox(PictureErrorText(error, file), "Quarn Flash");
     return false;

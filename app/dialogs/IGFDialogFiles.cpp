@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "app/commands/CartCommandChecks.h"
 #include "app/dialogs/CheatFile.h"
 #include "app/dialogs/IGFDialog.h"
 #include "app/dialogs/IgfDialogState.h"
@@ -24,6 +25,8 @@ QString FromBytes(const std::string& bytes) {
 }
 
 bool ReadWholeFile(const QString& path, std::vector<char>& text) {
+  // Only a regular file is read: a FIFO would hold the window in its open.
+  if (!IsRegularFile(QFile::encodeName(path).toStdString())) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCheatFileBytes) return false;
   const QByteArray bytes = file.readAll();

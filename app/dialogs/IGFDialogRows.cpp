@@ -42,7 +42,8 @@ void CIGFDialog::OnEdit() {
     return;
   }
   CheatRowText texts = RowAt(row);
-  const QString shownDescription = Text(texts.description).left(kPresetChars);
+  // The description as a cheat row keeps it, so the field shows what the cart gets.
+  const QString shownDescription = Text(CutDescription(texts.description));
   CIGFParaDialog entry(this);
   entry.m_strAddress = Text(texts.address).left(kPresetChars);
   entry.m_strValue = Text(texts.value).left(kPresetChars);

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dialogs/CheatRowText.h"
 #include "app/dialogs/DialogUnits.h"
 #include "app/dialogs/SortedComboBox.h"
+#include "app/dialogs/Utf8LengthValidator.h"
 
 namespace {
 
@@ -48,6 +50,9 @@ CIGFParaDialog::CIGFParaDialog(QWidget* parent) : QDialog(parent) {
 
 void CIGFParaDialog::OnInitDialog() {
   FillSorted(*m_width, {QStringLiteral("BYTE"), QStringLiteral("WORD"), QStringLiteral("DWORD")});
+  // The description takes what a cheat row keeps, so the field shows what the cart gets.
+  m_description->setValidator(
+      new Utf8LengthValidator(kDescriptionBytes, m_strDescription.toUtf8().size(), m_description));
   DoDataExchange(false);
 }
 

@@ -1,5 +1,6 @@
 // The cheat-entry dialog: one row of the IGF dialog's cheat list, as address, value,
-// width and description texts. Each use builds a new one, sets its members, calls
+// width and description texts; the description field takes what a cheat row keeps, 15 bytes
+// of UTF-8 in whole characters. Each use builds a new one, sets its members, calls
 // OnInitDialog and runs it; after OK the members hold the texts.
 #pragma once
 

@@ -5,42 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 #include "app/dialogs/NameRules.h"
+#include "app/dialogs/Utf8LengthValidator.h"
 #include "link/UserMessages.h"
-
-namespace {
-
-// Refuses typing past 20 bytes of UTF-8; a text that is already longer (an old name of up
-// to 23 bytes) may still be shortened.
-class NameLengthValidator : public QValidator {
- public:
-  NameLengthValidator(qsizetype startBytes, QObject* parent)
-      : QValidator(parent), m_allowedBytes(startBytes) {}
-
-  State validate(QString& input, int&) const override {
-    const qsizetype bytes = input.toUtf8().size();
-    if (bytes <= static_cast<qsizetype>(kMaxNameBytes)) {
-      m_allowedBytes = bytes;
-      return Acceptable;
-    }
-    if (bytes > m_allowedBytes) return Invalid;
-    m_allowedBytes = bytes;
-    return Intermediate;
-  }
-
- private:
-  mutable qsizetype m_allowedBytes;
-};
-
-}  // namespace
 
 CNameDlg::CNameDlg(const std::string& name, QWidget* parent)
     : QDialog(parent), m_oldName(name), m_strName(QString::fromStdString(name)) {
   setWindowTitle(QStringLiteral("Name Property"));
   m_nameField = new QLineEdit(this);
-  m_nameField->setValidator(new NameLengthValidator(m_strName.toUtf8().size(), m_nameField));
+  // A longer old name (up to 23 bytes) may only be shortened.
+  m_nameField->setValidator(
+      new Utf8LengthValidator(kMaxNameBytes, m_strName.toUtf8().size(), m_nameField));
   m_nameField->setText(m_strName);
 
   auto* buttons = new QDialogButtonBox(Qt::Vertical, this);

@@ -1,6 +1,7 @@
-// What a new table name must be: not empty, at most 20 bytes (the 24-byte name field keeps
-// room for its NUL), and carried by no other entry, compared exactly and case-sensitively.
-// Names are bytes as the table holds them; typed names arrive as UTF-8.
+// What a new table name must be: not empty once the blanks around it are set aside, at most
+// 20 bytes (the 24-byte name field keeps room for its NUL), and carried by no other entry,
+// compared case-sensitively without the blanks around either name, so that no two rows read
+// the same. Names are bytes as the table holds them; typed names arrive as UTF-8.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,11 @@
 #include "app/frame/AboutTip.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,10 +14,18 @@ constexpr int kTitleSpacing = 20;
 const QColor kBackground(255, 255, 233);
 const QColor kTextColour(100, 100, 255);
 
+// The top left that puts a rectangle of `size` at `wanted`, moved just enough to lie inside
+// `screen` (its left or top edge when it cannot fit).
+QPoint OnScreen(QPoint wanted, const QSize& size, const QRect& screen) {
+  wanted.setX(std::max(screen.left(), std::min(wanted.x(), screen.right() + 1 - size.width())));
+  wanted.setY(std::max(screen.top(), std::min(wanted.y(), screen.bottom() + 1 - size.height())));
+  return wanted;
+}
+
 }  // namespace
 
 AboutTip::AboutTip(const QString& title, const QString& text, QWidget* parent)
-    : QFrame(parent), m_title(title), m_text(text) {
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_title(title), m_text(text) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::Box);
   setAutoFillBackground(true);
@@ -34,7 +45,8 @@ AboutTip::AboutTip(const QString& title, const QString& text, QWidget* parent)
 }
 
 void AboutTip::ShowFor(const QPoint& topLeft, int lifeMs) {
-  move(topLeft);
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  move(screen ? OnScreen(topLeft, size(), screen->availableGeometry()) : topLeft);
   raise();
   show();
   QTimer::singleShot(lifeMs, this, &QWidget::close);

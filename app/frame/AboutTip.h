@@ -1,6 +1,6 @@
-// The about text in a small tip window inside the main window: a title and the text's lines,
-// shown for a few seconds at a place given in the window's coordinates. A child of the
-// window, so it goes wherever the window goes (no free-floating window is needed).
+// The about text in a small tip window of its own: a title and the text's lines, shown for a
+// few seconds at a point of the screen. Owned by the main window, which closes it with itself;
+// a window of its own, so a short main window does not cut it off.
 #pragma once
 
 #include <QFrame>
@@ -11,8 +11,8 @@ class AboutTip : public QFrame {
 
  public:
   AboutTip(const QString& title, const QString& text, QWidget* parent);
-  // Shows the tip with its top left at `topLeft` (parent coordinates) for `lifeMs`, then
-  // closes and deletes itself.
+  // Shows the tip with its top left at `topLeft` (screen coordinates), moved just enough to
+  // lie whole on the owner's screen, for `lifeMs`; then it closes and deletes itself.
   void ShowFor(const QPoint& topLeft, int lifeMs);
   QString Title() const { return m_title; }
   QString Text() const { return m_text; }

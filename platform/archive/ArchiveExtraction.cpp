@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kDamaged = "The archive is damaged or not a supported archive.";
 constexpr const char* kEncrypted = "The archive is encrypted.";
 constexpr const char* kTooLarge = "The game in the archive is too large.";
+constexpr const char* kUnsafe = "The game in the archive cannot be taken out safely.";
 constexpr const char* kNoFolder = "No temporary folder could be created.";
 constexpr const char* kNotWritten = "The game could not be written to the temporary folder.";
 
@@ -57,13 +58,32 @@ bool IsUsableGame(const std::string& name, bool plain) {
   return plain && HasGbaExtension(name) && IsSafeMemberName(name) && base != "." && base != "..";
 }
 
+// The games of an archive, and whether a member named as a game was passed over (an unsafe
+// name, a link or another special file).
+struct GameList {
+  std::vector<GameMember> games;
+  bool passedOver = false;
+
+  void Consider(GameMember member, bool plain) {
+    if (IsUsableGame(member.name, plain)) {
+      games.push_back(std::move(member));
+    } else if (HasGbaExtension(member.name)) {
+      passedOver = true;
+    }
+  }
+};
+
 // The game the add takes: the first by base name, the first in archive order among equal
-// names (a later one of the same name could not be written beside it).
-const GameMember* ChooseGame(const std::vector<GameMember>& games) {
+// names (a later one of the same name could not be written beside it). Without one, an
+// archive that held a game says why.
+const GameMember* ChooseGame(const GameList& list, ExtractedGame& result) {
+  const auto& games = list.games;
   const auto first = std::min_element(games.begin(), games.end(), [](auto& a, auto& b) {
     return MemberBaseName(a.name) < MemberBaseName(b.name);
   });
-  return first == games.end() ? nullptr : &*first;
+  if (first != games.end()) return &*first;
+  if (list.passedOver) result.error = kUnsafe;
+  return nullptr;
 }
 
 // The checks that come before a byte is written.
@@ -98,13 +118,12 @@ bool IsPlainFile(const RarListEntry& e) {
 
 void TakeWithOurDecoder(const std::string& archivePath, const RarList& members,
                         ExtractedGame& result) {
-  std::vector<GameMember> games;
+  GameList games;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const RarListEntry& e = members[i];
-    if (!IsUsableGame(e.name, IsPlainFile(e))) continue;
-    games.push_back({i, e.name, e.unpSize, true, (e.flags & kRarEncrypted) != 0});
+    games.Consider({i, e.name, e.unpSize, true, (e.flags & kRarEncrypted) != 0}, IsPlainFile(e));
   }
-  const GameMember* game = ChooseGame(games);
+  const GameMember* game = ChooseGame(games, result);
   if (game == nullptr || !MayTake(*game, result)) return;
   if (game->size > kRarMaxMemberSize) {
     result.error = kTooLarge;
@@ -118,6 +137,7 @@ void TakeWithOurDecoder(const std::string& archivePath, const RarList& members,
   }
   bytes.resize(size);
   result.file = WriteGameFile(result.folder.path(), game->name, bytes);
+  if (result.file.empty()) result.error = kNotWritten;
 }
 
 // ---- everything else: libarchive ----
@@ -153,7 +173,7 @@ std::string EntryName(archive_entry* entry) {
 }
 
 // The games among the entries, from their headers alone.
-bool ListGames(const std::string& archivePath, bool zip, std::vector<GameMember>& games) {
+bool ListGames(const std::string& archivePath, bool zip, GameList& games) {
   ArchiveReader reader = OpenReader(archivePath, zip);
   if (!reader) return false;
   archive_entry* entry = nullptr;
@@ -161,18 +181,21 @@ bool ListGames(const std::string& archivePath, bool zip, std::vector<GameMember>
     const int rc = archive_read_next_header(reader.get(), &entry);
     if (rc == ARCHIVE_EOF) return true;
     if (rc < ARCHIVE_WARN) return false;
-    const std::string name = EntryName(entry);
-    if (!IsUsableGame(name, IsPlainEntry(entry))) continue;
     const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
     const auto size = sizeKnown ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
-    games.push_back({index, name, size, sizeKnown, archive_entry_is_encrypted(entry) != 0});
+    games.Consider(
+        {index, EntryName(entry), size, sizeKnown, archive_entry_is_encrypted(entry) != 0},
+        IsPlainEntry(entry));
   }
 }
 
 // Streams the chosen entry's data to its file, never more than the cart's NAND.
 void StreamEntry(archive* reader, const GameMember& game, ExtractedGame& result) {
   GameFileWriter writer;
-  if (!writer.Open(result.folder.path(), game.name)) return;
+  if (!writer.Open(result.folder.path(), game.name)) {
+    result.error = kNotWritten;
+    return;
+  }
   std::array<std::uint8_t, 65536> chunk;
   std::uint64_t total = 0;
   for (;;) {
@@ -197,12 +220,12 @@ void StreamEntry(archive* reader, const GameMember& game, ExtractedGame& result)
 }
 
 void TakeWithLibarchive(const std::string& archivePath, bool zip, ExtractedGame& result) {
-  std::vector<GameMember> games;
+  GameList games;
   if (!ListGames(archivePath, zip, games)) {
     result.error = kDamaged;
     return;
   }
-  const GameMember* game = ChooseGame(games);
+  const GameMember* game = ChooseGame(games, result);
   if (game == nullptr || !MayTake(*game, result)) return;
   ArchiveReader reader = OpenReader(archivePath, zip);
   archive_entry* entry = nullptr;

@@ -19,7 +19,8 @@ struct ExtractedGame {
 };
 
 // Takes the game out of a ".zip" or ".rar" archive. An archive without one gives no file; a
-// damaged or encrypted game, or one too large for the cart, gives an error text.
+// damaged or encrypted game, one too large for the cart, and one that cannot be taken out
+// (an unsafe name, a link, a name too long for a file) give an error text.
 ExtractedGame ExtractFirstGame(const std::string& archivePath);
 
 // The largest game taken out of an archive: the whole NAND of the cart.

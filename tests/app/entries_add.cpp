@@ -102,6 +102,18 @@ class EntriesAddTest : public QObject {
     QTest::newRow("damaged archive")
         << "damaged"
         << "The archive is damaged or not a supported archive. It was added as a plain file.";
+    QTest::newRow("archive whose game has an unsafe name")
+        << "unsafe"
+        << "The game in the archive cannot be taken out safely. It was added as a plain file.";
+    QTest::newRow("rar whose game has an unsafe name")
+        << "unsafe rar"
+        << "The game in the archive cannot be taken out safely. It was added as a plain file.";
+    QTest::newRow("archive whose game's name is too long for a file")
+        << "long name"
+        << "The game could not be written to the temporary folder. It was added as a plain file.";
+    QTest::newRow("rar whose game's name is too long for a file")
+        << "long name rar"
+        << "The game could not be written to the temporary folder. It was added as a plain file.";
   }
   void aRefusedPathSaysWhyAndTheNextIsAdded() {
     QFETCH(QString, kind);
@@ -121,6 +133,19 @@ class EntriesAddTest : public QObject {
                            {false, "secret"});
     }
     if (kind == "damaged") path = w.File("broken.zip", Pattern(3000, 7));
+    // One byte past the longest file name.
+    const std::string longName = std::string(252, 'g') + ".gba";
+    const testimages::Bytes hidden = MakeGame({"HIDDEN", 8192, 8});
+    if (kind == "unsafe" || kind == "long name") {
+      path = w.files.filePath("odd.zip");
+      QVERIFY(testimages::WriteZip(path.toStdString(),
+                                   {{kind == "unsafe" ? "../../x.gba" : longName, hidden}}));
+    }
+    if (kind == "unsafe rar" || kind == "long name rar") {
+      path = w.files.filePath("odd.rar");
+      testimages::WriteRar(path.toStdString(),
+                           {{kind == "unsafe rar" ? "..\\..\\x.gba" : longName, hidden}});
+    }
     w.Prompted().files.push_back({path, w.Game("next.gba", {"NEXT", 8192, 2})});
 
     QElapsedTimer clock;

@@ -10,6 +10,7 @@
 #include "cart/PendingQueue.h"
 #include "link/OptionFlags.h"
 #include "tests/app/CartWindow.h"
+#include "tests/app/TypeText.h"
 
 using cartwindow::CartWindow;
 using testimages::Pattern;
@@ -27,12 +28,6 @@ std::function<int(QDialog&)> Answer(QStringList texts) {
     }
     return dialog.result();
   };
-}
-
-// Types the text a character at a time, as a keyboard with those characters would.
-void TypeText(QLineEdit* field, const QString& text) {
-  for (const QChar ch : text)
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 }  // namespace
@@ -107,7 +102,8 @@ class EntriesRenameTest : public QObject {
     QCOMPARE(w.fx.cable.ProtocolLog(), std::vector<std::string>());
   }
 
-  // A refused name keeps the dialog open with a message; the next one is taken.
+  // A refused name keeps the dialog open with a message; the next one is taken. Blanks around
+  // a name are not part of it: only blanks is empty, and " FIRST" reads as FIRST.
   void emptyAndTakenNamesAreRefused_data() {
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
@@ -117,6 +113,12 @@ class EntriesRenameTest : public QObject {
                                           << "File already in cart!";
     QTest::newRow("another file's name") << "notes"
                                          << "File already in cart!";
+    QTest::newRow("blanks only") << "   "
+                                 << "Please enter a name!";
+    QTest::newRow("another entry's name after a blank") << " FIRST"
+                                                        << "File already in cart!";
+    QTest::newRow("another entry's name before a blank") << "FIRST "
+                                                         << "File already in cart!";
   }
   void emptyAndTakenNamesAreRefused() {
     QFETCH(QString, refused);

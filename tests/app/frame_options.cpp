@@ -14,6 +14,14 @@
 
 namespace {
 
+// Gives the window this rectangle on the screen, its frame included.
+bool PlaceWindow(CMainFrame& frame, const QRect& rect) {
+  const QSize border = frame.frameGeometry().size() - frame.size();
+  frame.resize(rect.size() - border);
+  frame.move(rect.topLeft());
+  return frame.frameGeometry() == rect;
+}
+
 struct Toggle {
   const char* name;  // the option value's name, as its messages give it
   int id;
@@ -163,10 +171,7 @@ class FrameOptionsTest : public QObject {
     QVERIFY(fx.frame);
     QVERIFY(QTest::qWaitForWindowExposed(fx.frame));
     // The window rectangle (100, 50, 1040, 690), its frame included.
-    const QSize border = fx.frame->frameGeometry().size() - fx.frame->size();
-    fx.frame->resize(QSize(940, 640) - border);
-    fx.frame->move(100, 50);
-    QCOMPARE(fx.frame->frameGeometry(), QRect(100, 50, 940, 640));
+    QVERIFY(PlaceWindow(*fx.frame, QRect(100, 50, 940, 640)));
     fx.frame->RunCommand(cmd::kAppAbout);
     AboutTip* tip = fx.frame->AboutTipWindow();
     QVERIFY(tip);
@@ -179,6 +184,23 @@ class FrameOptionsTest : public QObject {
     fx.frame->RunCommand(cmd::kAppAbout);
     QVERIFY(WindowFixture::RunUntil([&] { return first.isNull(); }, 1000));
     QVERIFY(fx.frame->AboutTipWindow());
+  }
+
+  // In a short window the tip's place lies above the screen's top: the tip is a window of
+  // its own, moved onto the screen, whole and visible.
+  void aboutTipStaysOnScreenInAShortWindow() {
+    WindowFixture fx;
+    QVERIFY(fx.frame);
+    QVERIFY(QTest::qWaitForWindowExposed(fx.frame));
+    QVERIFY(PlaceWindow(*fx.frame, QRect(100, 50, 940, 400)));
+    fx.frame->RunCommand(cmd::kAppAbout);
+    AboutTip* tip = fx.frame->AboutTipWindow();
+    QVERIFY(tip);
+    QVERIFY(tip->isWindow());
+    QVERIFY(tip->isVisible());
+    const QRect screen = fx.frame->screen()->availableGeometry();
+    QVERIFY(screen.contains(tip->frameGeometry()));
+    QCOMPARE(tip->frameGeometry().topLeft(), QPoint(300, screen.top()));
   }
 
   void informationOpensTheProductPage() {

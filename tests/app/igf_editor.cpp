@@ -14,6 +14,8 @@
 #include "cart/PendingEdits.h"
 #include "cart/imageprep/IgfHooks.h"
 #include "tests/app/IgfEditorFixture.h"
+#include "tests/app/TypeText.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/Latch.h"
 
 using namespace igf_test;
@@ -331,6 +333,101 @@ class IgfEditorTest : public QObject {
     QCOMPARE(FindTableEntryPtr("QUEUED")->igfState, std::uint8_t{0});
     QVERIFY(g_pIgfRecords.empty());
     QCOMPARE(ed.Frame().StatusText(), QStringLiteral("Must Update All to write the IGF changes"));
+  }
+
+  // Import refuses a FIFO, or anything but a regular file, before opening it: it returns
+  // with a message and the rows stay.
+  void importRefusesWhatIsNoRegularFile() {
+    EditorFixture ed;
+    QVERIFY(ed.ready);
+    QVERIFY(ed.Add("GAME", 1, false));
+    const FifoGuard fifo(ed.files.filePath("pipe.cht").toStdString());
+    QVERIFY(fifo.Made());
+    const QString path = QString::fromStdString(fifo.Path());
+    ed.prompts->files = {{path}};
+    QStringList rows;
+    ed.prompts->dialogs = {IgfAnswer([&](QDialog& dialog) {
+                             IgfBox(dialog)->setChecked(true);
+                             Press(dialog, "new");
+                             Press(dialog, "import");
+                             for (int r = 0; r < CheatList(dialog)->rowCount(); ++r)
+                               rows << CheatList(dialog)->item(r, 1)->text();
+                           }),
+                           EntryAnswer("3001000", "1", "BYTE", "kept")};
+    ed.DoubleClick("GAME");
+    QVERIFY(!fifo.Unblocked());
+    QCOMPARE(rows, QStringList{"kept"});
+    QCOMPARE(ed.Messages(), QStringList{"Cannot read the cheat file " + path + "!"});
+  }
+
+  // The description field takes what a cheat row keeps, 15 bytes of whole characters, so
+  // after Update All the cart holds exactly what the dialog showed.
+  void aDescriptionReachesTheCartAsShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << "Infinite Health!!!"
+                           << "Infinite Health";
+    QTest::newRow("two-byte") << QString(9, QChar(0xE9)) << QString(7, QChar(0xE9));
+    QTest::newRow("three-byte") << QString(6, QChar(0x6F22)) << QString(5, QChar(0x6F22));
+    QTest::newRow("mixed") << QString("HP ") + QString(7, QChar(0xE9))
+                           << QString("HP ") + QString(6, QChar(0xE9));
+  }
+  void aDescriptionReachesTheCartAsShown() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    EditorFixture ed;
+    QVERIFY(ed.ready);
+    QVERIFY(ed.Add("GAME", 1, false));
+    QString inField;
+    ed.prompts->dialogs = {IgfAnswer([](QDialog& dialog) {
+                             IgfBox(dialog)->setChecked(true);
+                             Press(dialog, "new");
+                           }),
+                           [&](QDialog& entry) {
+                             entry.findChild<QLineEdit*>("address")->setText("3001000");
+                             entry.findChild<QLineEdit*>("value")->setText("1");
+                             auto* field = entry.findChild<QLineEdit*>("description");
+                             TypeText(field, typed);
+                             inField = field->text();
+                             entry.accept();
+                             return entry.result();
+                           }};
+    ed.DoubleClick("GAME");
+    QCOMPARE(inField, shown);
+    QVERIFY(ed.UpdateAll());
+    const FileTableEntry game = ed.NorFileTable()[FindTableSlot("GAME")];
+    const Bytes area = ed.ChainData(game.igfPage, 2048 + kCheatEntrySize);
+    const CheatEntry row = CheatEntry::Decode(area.data() + 2048);
+    QCOMPARE(QString::fromUtf8(row.description.data()), shown);
+  }
+
+  // A longer description from a cheat file is shown in the entry dialog as the cart will
+  // keep it, and an Edit that leaves it alone gives the cart just that.
+  void aLongImportedDescriptionIsShownAsTheCartKeepsIt() {
+    EditorFixture ed;
+    QVERIFY(ed.ready);
+    QVERIFY(ed.Add("GAME", 1, false));
+    const QString cht = ed.files.filePath("long.cht");
+    WriteBytes(cht, "[Infinite Health Forever]\r\nON=3001000,1\r\n");
+    ed.prompts->files = {{cht}};
+    QString inField;
+    ed.prompts->dialogs = {IgfAnswer([](QDialog& dialog) {
+                             IgfBox(dialog)->setChecked(true);
+                             Press(dialog, "import");
+                             SelectRow(dialog, 0);
+                             Press(dialog, "edit");
+                           }),
+                           [&](QDialog& entry) {
+                             inField = entry.findChild<QLineEdit*>("description")->text();
+                             entry.accept();
+                             return entry.result();
+                           }};
+    ed.DoubleClick("GAME");
+    QCOMPARE(inField, QStringLiteral("Infinite Health"));
+    QVERIFY(ed.UpdateAll());
+    const FileTableEntry game = ed.NorFileTable()[FindTableSlot("GAME")];
+    const Bytes area = ed.ChainData(game.igfPage, 2048 + kCheatEntrySize);
+    QCOMPARE(QString::fromUtf8(CheatEntry::Decode(area.data() + 2048).description.data()), inField);
   }
 
   // The whole way: a game added with IGF off gets hooks, keys and rows in the editor, a second

@@ -14,6 +14,7 @@
 #include "link/WireOrder.h"
 #include "tests/app/MonitorFixture.h"
 #include "tests/app/monitor/core/BmpFiles.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/Latch.h"
 
 namespace {
@@ -299,6 +300,29 @@ class MonitorCommandsTest : public QObject {
     QVERIFY(std::equal(logo.begin(), logo.end(), video.begin()));
 
     QVERIFY(fx.Run(cmd::kUpdateLogo));  // cancelled
+    QCOMPARE(fx.frame->StatusText(), QString());
+    QCOMPARE(fx.frame->MenuMode(), 2);
+  }
+
+  // A FIFO, or anything but a regular file, is refused before it is opened: both logo
+  // commands return with a message and neither the logo nor the screen changes.
+  void aPictureThatIsNoRegularFileIsRefused() {
+    MonitorFixture fx;
+    QVERIFY(fx.TickToReady());
+    auto& cable = fx.window.cable;
+    const Bytes logoBefore = cable.Cart().ReadNor(0x080000, 76800);
+    const Bytes videoBefore = cable.VideoMemory();
+    const FifoGuard fifo((fx.Folder() / "pipe.bmp").string());
+    QVERIFY(fifo.Made());
+    const QString path = QString::fromStdString(fifo.Path());
+    fx.prompts->files = {{path}, {path}};
+    QVERIFY(fx.Run(cmd::kUpdateLogo));
+    QVERIFY(fx.Run(cmd::kUpdateLinkerLogo));
+    QVERIFY(!fifo.Unblocked());
+    const QString message = "Cannot open " + path;
+    QCOMPARE(fx.window.startup.messages, (QStringList{message, message}));
+    QVERIFY(cable.Cart().ReadNor(0x080000, 76800) == logoBefore);
+    QVERIFY(cable.VideoMemory() == videoBefore);
     QCOMPARE(fx.frame->StatusText(), QString());
     QCOMPARE(fx.frame->MenuMode(), 2);
   }

@@ -214,6 +214,36 @@ TEST(ArchiveExtraction, DamagedAndEncryptedArchivesGiveClearErrors) {
   }
 }
 
+// An archive whose only game cannot be taken out (an unsafe name, a link, a name too long
+// for a file) gives no game and says why.
+TEST(ArchiveExtraction, AGameThatCannotBeTakenOutSaysWhy) {
+  rartest::TempDir dir;
+  const auto game = rarenc::TextLikeData(5000, 10);
+  const std::string longName = std::string(252, 'g') + ".gba";  // one byte too long
+  WriteZip(dir.path() / "unsafe.zip", {{"../../x.gba", game, ""}});
+  WriteZip(dir.path() / "link.zip", {{"x.gba", {}, "/etc/passwd"}});
+  WriteZip(dir.path() / "long.zip", {{longName, game, ""}});
+  Member link{"x.gba", rarenc::TextLikeData(11, 5), Mode::Stored, 1, 3, 0120777};
+  rartest::WriteWholeFile(dir.path() / "unsafe.rar",
+                          rarenc::BuildArchive({Member{"..\\..\\x.gba", game, Mode::Lz}}));
+  rartest::WriteWholeFile(dir.path() / "link.rar", rarenc::BuildArchive({link}));
+  rartest::WriteWholeFile(dir.path() / "long.rar",
+                          rarenc::BuildArchive({Member{longName, game, Mode::Lz}}));
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  const char* unsafe = "cannot be taken out safely";
+  const char* unwritten = "could not be written";
+  for (const Case& c :
+       {Case{"unsafe.zip", unsafe}, Case{"link.zip", unsafe}, Case{"long.zip", unwritten},
+        Case{"unsafe.rar", unsafe}, Case{"link.rar", unsafe}, Case{"long.rar", unwritten}}) {
+    const ExtractedGame taken = ExtractFirstGame((dir.path() / c.file).string());
+    EXPECT_NE(taken.error.find(c.error), std::string::npos) << c.file << ": " << taken.error;
+    EXPECT_TRUE(taken.file.empty()) << c.file;
+  }
+}
+
 TEST(ArchiveExtraction, MemberNameRules) {
   for (const char* name : {"a.gba", "dir/a.gba", "dir\\a.gba", "a..b.gba", "..a.gba"}) {
     EXPECT_TRUE(IsSafeMemberName(name)) << name;
