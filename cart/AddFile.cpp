@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint64_t kNandBytes = static_cast<std::uint64_t>(kNandPages) * kPageDataSize;
-
 int Fail(int code) {
   g_nCartError = code;
   return 0;

@@ -89,11 +89,13 @@ void ReadNorWhole(std::uint32_t address, std::uint32_t count) {
   RequireWhole(CartLink().ReadNor(address, count), count);
 }
 
-void FetchFileTable() {
+std::size_t FetchFileTable() {
   std::vector<std::uint8_t> bytes(kTableBytes);
   FetchTable(kFileTableAddress, false, bytes.data());
   DecodeFileTable(bytes.data(), g_FileTable);
+  const std::size_t damaged = LeaveOutDamagedEntries(g_FileTable);
   DropPendingWorkWithoutEntries();
+  return damaged;
 }
 
 TableAgreement FetchPageMap() {

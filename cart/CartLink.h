@@ -4,6 +4,7 @@
 // LinkLostError for the caller to catch; the jobs catch it on their own thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,11 +24,12 @@ void ReadNorWhole(std::uint32_t address, std::uint32_t count);
 // Reads the three tables from NOR into g_FileTable, g_PageMap and g_BadBlockMap. A table
 // is replaced only when both of its chunks arrived whole and the client still answered a
 // ping after them; a lost link raises LinkLostError and leaves the table as it was.
-// A new file table drops the queued files and IGF records whose entries it no longer holds
-// (DropPendingWorkWithoutEntries). A new page map is laid under the file table: pages of
-// committed entries that it calls free are kept used (KeepCommittedPagesUsed), and the
+// A new file table leaves out its damaged entries (LeaveOutDamagedEntries) and tells how
+// many there were; it drops the queued files and IGF records whose entries it no longer
+// holds (DropPendingWorkWithoutEntries). A new page map is laid under the file table: pages
+// of committed entries that it calls free are kept used (KeepCommittedPagesUsed), and the
 // result tells whether that was needed.
-void FetchFileTable();
+std::size_t FetchFileTable();
 TableAgreement FetchPageMap();
 void FetchBadBlockMap();
 

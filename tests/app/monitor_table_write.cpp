@@ -204,6 +204,33 @@ class MonitorTableWriteTest : public QObject {
     QCOMPARE(CartData(fx, "first"), kFirst);
   }
 
+  // A cut inside the file table's first entry leaves its name written and every field after
+  // it 0xFF: the entry is not listed, the restore offer says so, and the restore brings
+  // every file back.
+  void aHalfWrittenEntryIsNotListed() {
+    constexpr std::uint64_t kMagicFlagsAndName = 28;
+    const Journal journal = JournalOf(Job::kUpdateAll, 0);
+    const std::uint64_t cut = CommandAt(journal, kWriteQuarter, kFileTableNor) +
+                              kCommandAndParameter + kMagicFlagsAndName;
+    MonitorFixture fx;
+    QVERIFY(CutAndRefresh(fx, Job::kUpdateAll, cut));
+    QCOMPARE(NorTable(fx)[0].Name(), std::string("first"));
+    QCOMPARE(NorTable(fx)[0].size, 0xFFFFFFFFu);
+
+    QVERIFY(!IsNameInTable("first"));
+    for (int kind : {0, 1}) {
+      fx.List().ShowList(kind);
+      QCOMPARE(fx.List().GetItemCount(), 0);
+    }
+    QCOMPARE(fx.window.startup.messages,
+             QStringList{kUnfinished + QStringLiteral("\n\nDamaged entries not listed: 1.")});
+
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QCOMPARE(CartData(fx, "first"), kFirst);
+    QCOMPARE(CartData(fx, "second"), kSecond);
+    QCOMPARE(CartData(fx, "third"), MonitorFixture::Pattern(40 * 1024, 3));
+  }
+
   void aYesGoesOnWithTheCartAsListed() {
     const Cuts cuts = CutsOf(JournalOf(Job::kUpdateAll, 0));
     MonitorFixture fx;

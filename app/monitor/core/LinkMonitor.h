@@ -6,6 +6,7 @@
 // on the link. It is the only writer of the link flags while the program runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -123,9 +124,9 @@ class LinkMonitor {
                        std::uint8_t version);
   void FetchTables(RefreshCause cause, std::function<void(bool)> then);
   void RefreshFailed(const StepEnd& end, std::function<void(bool)> then);
-  // What the fetched tables say of the last table write: a message once per difference,
-  // and the hold on the writing commands.
-  void CheckFetchedTables(bool mapAgreed);
+  // What the fetched tables say of the last table write: a message once per difference
+  // (naming the damaged entries the fetch left out), and the hold on the writing commands.
+  void CheckFetchedTables(bool mapAgreed, std::size_t damaged);
 
   // ---- completions ----
   void FinishUpdate(const JobSnapshot& ended);

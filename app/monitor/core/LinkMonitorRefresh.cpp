@@ -86,10 +86,11 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
   const std::size_t pending = CountPendingChanges();
   auto replaced = std::make_shared<bool>(false);
   auto agreed = std::make_shared<bool>(true);
+  auto damaged = std::make_shared<std::size_t>(0);
   Step(
-      [this, replaced, agreed] {
+      [this, replaced, agreed, damaged] {
         PostStatus("Getting tables.");
-        FetchFileTable();
+        *damaged = FetchFileTable();
         *replaced = true;
         PostStatus("Getting tables..");
         FetchBadBlockMap();
@@ -98,7 +99,7 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
         PostStatus("Getting tables.");
         return std::string();
       },
-      [this, cause, then, pending, replaced, agreed](const StepEnd& end) {
+      [this, cause, then, pending, replaced, agreed, damaged](const StepEnd& end) {
         // The waiting changes belong to the table that was just replaced.
         const bool dropped = *replaced && pending != 0;
         if (dropped) DropPendingChanges();
@@ -109,7 +110,7 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
           m_host.ShowList(0);
           m_host.SetStatusText(FreeSpaceText(m_link.m_nNandSize));
           m_host.SetMenuState(2);
-          CheckFetchedTables(*agreed);
+          CheckFetchedTables(*agreed, *damaged);
           EndFlow();
           if (then) then(true);
         }
