@@ -113,16 +113,20 @@ void FetchBadBlockMap() {
 }
 
 void WriteTablesToNor(const PageMap& pageMap, const FileTable& table) {
-  CNewQuarnLink& link = CartLink();
   std::vector<std::uint8_t> tableBytes(kTableBytes);
   EncodeFileTable(table, tableBytes.data());
-  link.Sync();
-  link.EraseNor(kFileTableAddress);
-  link.Sync();
-  link.EraseNor(kPageMapAddress);
-  WriteNorTable(kPageMapAddress, pageMap.data());
-  WriteNorTable(kFileTableAddress, tableBytes.data());
-  link.Sync();
+  try {
+    CNewQuarnLink& link = CartLink();
+    link.Sync();
+    link.EraseNor(kFileTableAddress);
+    link.Sync();
+    link.EraseNor(kPageMapAddress);
+    WriteNorTable(kPageMapAddress, pageMap.data());
+    WriteNorTable(kFileTableAddress, tableBytes.data());
+    link.Sync();
+  } catch (const LinkLostError&) {
+    throw TableWriteLostError();
+  }
 }
 
 std::uint32_t GetSramSize() {

@@ -10,6 +10,7 @@
 
 #include "cart/CartTables.h"
 #include "cart/TableAgreement.h"
+#include "link/LinkLost.h"
 #include "link/NewQuarnLink.h"
 
 // The link object; a missing one counts as a lost link (LinkLostError).
@@ -33,10 +34,15 @@ std::size_t FetchFileTable();
 TableAgreement FetchPageMap();
 void FetchBadBlockMap();
 
+// A link lost while WriteTablesToNor ran: the cart's tables may be half written, and the
+// restore file holds what was being written.
+class TableWriteLostError : public LinkLostError {};
+
 // Writes the page map and the file table to NOR in the order that no cut leaves committed
 // entries over a map that calls their pages free: the file table's sector is erased first,
 // then the page map's; the page map is written (four 16 KB writes), then the file table;
-// a closing Sync tells whether the last write arrived.
+// a closing Sync tells whether the last write arrived. A lost link raises
+// TableWriteLostError.
 void WriteTablesToNor(const PageMap& pageMap, const FileTable& table);
 
 // The SRAM size of the identified cart (0 before identification).
