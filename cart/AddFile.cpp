@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <span>
-#include <system_error>
 
 #include "cart/AddImage.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 
 namespace {
-
-constexpr std::uint64_t kNandBytes = static_cast<std::uint64_t>(kNandPages) * kPageDataSize;
 
 int Fail(int code) {
   g_nCartError = code;
@@ -31,9 +27,7 @@ bool ReadWhole(std::ifstream& file, std::span<std::uint8_t> buffer, std::uint32_
 }  // namespace
 
 int AddFileToCart(const std::string& path) {
-  // Only a regular file is read: a folder opens as endless bytes and a FIFO may never answer.
-  std::error_code notRegular;
-  if (!std::filesystem::is_regular_file(path, notRegular)) {
+  if (!IsRegularFile(path)) {
     return Fail(kErrOpenFile);
   }
   std::ifstream file(path, std::ios::binary | std::ios::ate);

@@ -89,11 +89,13 @@ void ReadNorWhole(std::uint32_t address, std::uint32_t count) {
   RequireWhole(CartLink().ReadNor(address, count), count);
 }
 
-void FetchFileTable() {
+std::size_t FetchFileTable() {
   std::vector<std::uint8_t> bytes(kTableBytes);
   FetchTable(kFileTableAddress, false, bytes.data());
   DecodeFileTable(bytes.data(), g_FileTable);
+  const std::size_t damaged = LeaveOutDamagedEntries(g_FileTable);
   DropPendingWorkWithoutEntries();
+  return damaged;
 }
 
 TableAgreement FetchPageMap() {
@@ -111,16 +113,20 @@ void FetchBadBlockMap() {
 }
 
 void WriteTablesToNor(const PageMap& pageMap, const FileTable& table) {
-  CNewQuarnLink& link = CartLink();
   std::vector<std::uint8_t> tableBytes(kTableBytes);
   EncodeFileTable(table, tableBytes.data());
-  link.Sync();
-  link.EraseNor(kFileTableAddress);
-  link.Sync();
-  link.EraseNor(kPageMapAddress);
-  WriteNorTable(kPageMapAddress, pageMap.data());
-  WriteNorTable(kFileTableAddress, tableBytes.data());
-  link.Sync();
+  try {
+    CNewQuarnLink& link = CartLink();
+    link.Sync();
+    link.EraseNor(kFileTableAddress);
+    link.Sync();
+    link.EraseNor(kPageMapAddress);
+    WriteNorTable(kPageMapAddress, pageMap.data());
+    WriteNorTable(kFileTableAddress, tableBytes.data());
+    link.Sync();
+  } catch (const LinkLostError&) {
+    throw TableWriteLostError();
+  }
 }
 
 std::uint32_t GetSramSize() {

@@ -24,3 +24,19 @@ void CommitEntries(FileTable& table) {
     }
   }
 }
+
+bool IsDamagedEntry(const FileTableEntry& entry) {
+  const bool saveOutside = entry.savePage != kNoPage && entry.savePage >= kNandPages;
+  return entry.IsUsed() && (entry.size > kNandBytes || entry.romPage >= kNandPages || saveOutside);
+}
+
+std::size_t LeaveOutDamagedEntries(FileTable& table) {
+  std::size_t damaged = 0;
+  for (FileTableEntry& entry : table) {
+    if (IsDamagedEntry(entry)) {
+      entry = FileTableEntry();
+      ++damaged;
+    }
+  }
+  return damaged;
+}

@@ -39,3 +39,10 @@ void DecodeFileTable(const std::uint8_t* bytes, FileTable& table);
 // Clears the pending bits of every used slot below 1000 (the commit of Update All and of
 // the restore command).
 void CommitEntries(FileTable& table);
+
+// Whether a used entry holds a field no cart can: a size of 0xFFFFFFFF or larger than the
+// NAND, a first page or a save page beyond the NAND (a table write cut inside the entry
+// leaves its first fields written and the rest 0xFF).
+bool IsDamagedEntry(const FileTableEntry& entry);
+// Frees the slots of the damaged entries, all 1024 slots looked at; how many there were.
+std::size_t LeaveOutDamagedEntries(FileTable& table);

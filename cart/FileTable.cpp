@@ -1,7 +1,9 @@
 #include "cart/FileTable.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -92,6 +94,11 @@ void CutAtFirstDot(std::string& text) {
 std::string FileTitleOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
 std::string SafeFileName(const std::string& name) {

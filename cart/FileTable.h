@@ -27,6 +27,9 @@ void CutAtFirstDot(std::string& text);
 int GetFileTitleNoExt(const std::string& path, std::string& out);
 // The name of a path without its folder.
 std::string FileTitleOf(const std::string& path);
+// Whether the path names a regular file (links followed). Only those are read: a folder or
+// a FIFO opened as a file has no end or never answers.
+bool IsRegularFile(const std::string& path);
 // A cart name made fit for a PC file name: '/', '\\', control characters and the other
 // characters that cannot stand in a file name become '_'.
 std::string SafeFileName(const std::string& name);

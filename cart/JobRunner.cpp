@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "link/LinkLost.h"
+#include "cart/CartLink.h"
 
 namespace {
 
@@ -80,6 +80,7 @@ bool JobRunner::Start(CartJob job, Body body, void* parameter, EndNotice notice)
   }
   m_job = job;
   m_cartError = 0;
+  m_tablesCut = false;
   {
     std::lock_guard lock(m_failureLock);
     m_failure.clear();
@@ -111,6 +112,9 @@ void JobRunner::Run(CartJob job, Body body, void* parameter, EndNotice notice) {
         outcome = JobOutcome::kCartError;
         cartError = g_nCartError;
       }
+    } catch (const TableWriteLostError&) {
+      outcome = JobOutcome::kLinkLost;
+      m_tablesCut = true;
     } catch (const LinkLostError&) {
       outcome = JobOutcome::kLinkLost;
     } catch (const std::exception& error) {
@@ -154,6 +158,7 @@ JobSnapshot JobRunner::Snapshot() const {
   }
   s.outcome = m_outcome.load();
   s.cartError = m_cartError.load();
+  s.tablesCut = m_tablesCut.load();
   {
     std::lock_guard lock(m_failureLock);
     s.failure = m_failure;

@@ -34,6 +34,7 @@ struct JobSnapshot {
   std::uint32_t total = 0;
   bool igfPhase = false;     // Update All: writing the IGF areas
   bool tablesPhase = false;  // Update All: writing the restore file and the tables
+  bool tablesCut = false;    // with kLinkLost: the link went while the cart's tables were written
 };
 
 class JobRunner {
@@ -70,6 +71,7 @@ class JobRunner {
   std::atomic<int> m_job{kJobNone};
   std::atomic<JobOutcome> m_outcome{JobOutcome::kNone};
   std::atomic<int> m_cartError{0};
+  std::atomic<bool> m_tablesCut{false};
   mutable std::mutex m_failureLock;
   std::string m_failure;
 };

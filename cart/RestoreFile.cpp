@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cart/CartFolders.h"
+#include "cart/FileTable.h"
 #include "cart/ReplacingFile.h"
 
 namespace {
@@ -31,6 +32,50 @@ void Call(const RestoreMarkerHandler& slot) {
   }
 }
 
+constexpr std::size_t kRestoreFileBytes = 2 * kTableBytes;
+
+// Both tables from the start of the file, and whether more bytes follow them. Only a
+// regular file is opened.
+RestoreFileFault ReadTables(const std::string& path, PageMap& pageMap, FileTable& table,
+                            bool& longer) {
+  if (!IsRegularFile(path)) {
+    return RestoreFileFault::kNotRegular;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(kRestoreFileBytes);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    return RestoreFileFault::kMissing;
+  }
+  longer = file.peek() != std::ifstream::traits_type::eof();
+  std::copy_n(bytes.begin(), kTableBytes, pageMap.begin());
+  DecodeFileTable(bytes.data() + kTableBytes, table);
+  return RestoreFileFault::kNone;
+}
+
+// `pages` pages from `first`, all inside the NAND and used in the map.
+bool IsUsedArea(const PageMap& map, std::uint32_t first, std::uint32_t pages) {
+  if (first >= kNandPages || pages > kNandPages - first) {
+    return false;
+  }
+  const auto begin = map.begin() + first;
+  return std::none_of(begin, begin + pages, [](std::uint8_t b) { return b == kPageFree; });
+}
+
+bool IsSoundEntry(const PageMap& map, const FileTableEntry& e) {
+  if (IsDamagedEntry(e) || !IsUsedArea(map, e.romPage, 1)) {
+    return false;
+  }
+  return e.savePage == kNoPage ||
+         IsUsedArea(map, e.savePage, std::max<std::uint32_t>(e.savePages, 1));
+}
+
+bool AreSoundTables(const PageMap& map, const FileTable& table) {
+  return std::all_of(table.begin(), table.end(), [&map](const FileTableEntry& e) {
+    return e.IsUsed() ? IsSoundEntry(map, e) : e.FirstByte() == 0xFF;
+  });
+}
+
 }  // namespace
 
 std::string RestoreFilePath() {
@@ -46,18 +91,24 @@ bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const Fil
 }
 
 bool ReadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return false;
+  bool longer = false;
+  return ReadTables(path, pageMap, table, longer) == RestoreFileFault::kNone;
+}
+
+RestoreFileFault LoadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table) {
+  PageMap map;
+  FileTable entries;
+  bool longer = false;
+  const RestoreFileFault fault = ReadTables(path, map, entries, longer);
+  if (fault != RestoreFileFault::kNone) {
+    return fault;
   }
-  std::vector<std::uint8_t> bytes(2 * kTableBytes);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file.gcount() != static_cast<std::streamsize>(bytes.size())) {
-    return false;
+  if (longer || !AreSoundTables(map, entries)) {
+    return RestoreFileFault::kDamaged;
   }
-  std::copy_n(bytes.begin(), kTableBytes, pageMap.begin());
-  DecodeFileTable(bytes.data() + kTableBytes, table);
-  return true;
+  pageMap = map;
+  table = entries;
+  return RestoreFileFault::kNone;
 }
 
 RestoreFileMatch TablesMatchRestoreFile(const std::string& path, const PageMap& pageMap,

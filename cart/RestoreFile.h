@@ -13,8 +13,22 @@ std::string RestoreFilePath();
 // Writes both tables beside the file and puts them in its place only when complete; false
 // (and an earlier restore file as it was) when that failed.
 bool WriteRestoreFile(const std::string& path, const PageMap& pageMap, const FileTable& table);
-// Reads both tables; false (and nothing changed) when the file is missing or short.
+// Reads both tables; false (and nothing changed) when the file is missing, short or not a
+// regular file (which is never opened: a FIFO would wait for a writer that never comes).
 bool ReadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table);
+
+// Why a restore file must not be written to the cart.
+enum class RestoreFileFault {
+  kNone,
+  kNotRegular,  // a folder, a FIFO or a device: never opened
+  kMissing,     // missing, unreadable or shorter than both tables
+  kDamaged,     // longer than both tables, or tables no table write of the program leaves
+};
+// Reads both tables for the restore command, which writes them to the cart: the file must
+// be exactly both tables long, every slot free (first byte 0xFF) or used, and every used
+// entry within the NAND (not IsDamagedEntry), its first page and save pages used in the
+// file's own map. kNone, or why not (and nothing changed).
+RestoreFileFault LoadRestoreFile(const std::string& path, PageMap& pageMap, FileTable& table);
 
 // How the tables fetched from the cart stand against the restore file.
 enum class RestoreFileMatch {

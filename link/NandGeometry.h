@@ -12,6 +12,7 @@ constexpr std::uint32_t kPageDataSize = 2048;
 constexpr std::uint32_t kPageSpareSize = 64;
 constexpr std::uint32_t kPageLinkSize = kPageDataSize + kPageSpareSize;   // 2112
 constexpr std::uint32_t kBlockDataSize = kPagesPerBlock * kPageDataSize;  // 131072
+constexpr std::uint64_t kNandBytes = std::uint64_t{kNandPages} * kPageDataSize;
 
 constexpr std::size_t kPageRecordSize = 4 + kPageLinkSize;  // 2116
 constexpr std::size_t kRecordsPerBatch = 8;

@@ -2,9 +2,6 @@
 
 #include <QFile>
 
-#include <filesystem>
-#include <system_error>
-
 #include "app/NewQuarnApp.h"
 #include "cart/CartFolders.h"
 #include "link/UserMessages.h"
@@ -36,11 +33,6 @@ void ShowNotInTable(const std::string& name) {
 
 void ShowNoGameSelected() {
   ShowMessageBox("No Game selected!", kCaption);
-}
-
-bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
 }
 
 QString DefaultFolder() {

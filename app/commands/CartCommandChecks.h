@@ -18,8 +18,5 @@ bool TakeFirstName(const std::vector<std::string>& names, std::string& name);
 void ShowNotInTable(const std::string& name);
 // The message of a command that needs a game.
 void ShowNoGameSelected();
-// Whether the path names a regular file (links followed). Only those are read: a folder or
-// a FIFO opened as a file has no end or never answers.
-bool IsRegularFile(const std::string& path);
 // The default folder, the initial folder of every file dialog of the cart commands.
 QString DefaultFolder();

@@ -67,6 +67,17 @@ void StartDelete(CMainFrame& frame, const std::vector<std::string>& names) {
   StartCartJob(frame, kJobDelete, DeleteFilesThread, &g_deleteNames, plan.total);
 }
 
+const char* RestoreFaultText(RestoreFileFault fault) {
+  switch (fault) {
+    case RestoreFileFault::kNotRegular:
+      return " is not a regular file";
+    case RestoreFileFault::kDamaged:
+      return " is damaged";
+    default:
+      return " is missing or too short";
+  }
+}
+
 }  // namespace
 
 bool CMainFrame::ConfirmCartAsListed() {
@@ -138,8 +149,9 @@ void CMainFrame::OnRestoreSystem() {
   const std::string path = RestoreFilePath();
   auto pageMap = std::make_unique<PageMap>();
   auto table = std::make_unique<FileTable>();
-  if (!ReadRestoreFile(path, *pageMap, *table)) {
-    ShowMessageBox("The restore file " + path + " is missing or too short: nothing was written.",
+  const RestoreFileFault fault = LoadRestoreFile(path, *pageMap, *table);
+  if (fault != RestoreFileFault::kNone) {
+    ShowMessageBox("The restore file " + path + RestoreFaultText(fault) + ": nothing was written.",
                    kFlashCaption);
     return;
   }

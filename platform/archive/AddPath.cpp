@@ -1,17 +1,13 @@
 #include "platform/archive/AddPath.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cart/AddFile.h"
 #include "cart/FileTable.h"
 #include "platform/archive/ArchiveExtraction.h"
 
 int AddPathToCart(const std::string& path, std::string* plainReason) {
   const std::string ext = GetExtension(path);
-  // Only a regular file is read: a folder or a FIFO has no end, or never answers.
-  std::error_code error;
-  if ((ext != "zip" && ext != "rar") || !std::filesystem::is_regular_file(path, error)) {
+  // Only a regular file is opened as an archive; the add refuses anything else.
+  if ((ext != "zip" && ext != "rar") || !IsRegularFile(path)) {
     return AddFileToCart(path);
   }
   // The game and its folder live until the add has read it.

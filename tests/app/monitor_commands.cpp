@@ -3,6 +3,15 @@
 // dumps, Format's question, Restore System, Refresh with files waiting, and the logo.
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "app/frame/CommandIds.h"
 #include "app/monitor/core/DefaultLogo.h"
 #include "cart/AddFile.h"
@@ -16,6 +25,7 @@
 #include "tests/app/monitor/core/BmpFiles.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/Latch.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 
@@ -248,6 +258,114 @@ class MonitorCommandsTest : public QObject {
     QCOMPARE(fx.App().IsRestorePending(), 0);
     QVERIFY(!fx.frame->IsCommandEnabled(cmd::kRestoreSystem));
     QCOMPARE(fx.frame->StatusText(), QStringLiteral("Total:1024Mb, Free:1016Mb"));
+  }
+
+  // Restore System writes only a restore file as the program writes it: the exact size,
+  // every slot free or used, every entry's pages inside the NAND and used in the file's own
+  // map. Anything else is refused with a message naming the file, and nothing is written.
+  void restoreRefusesAFileTheProgramDidNotWrite_data() {
+    QTest::addColumn<QString>("spoil");
+    for (const char* spoil :
+         {"random bytes", "zero bytes", "an entry past the NAND", "a map erased under kept entries",
+          "a save area past the NAND", "one byte more"}) {
+      QTest::newRow(spoil) << QString::fromLatin1(spoil);
+    }
+  }
+  void restoreRefusesAFileTheProgramDidNotWrite() {
+    QFETCH(QString, spoil);
+    MonitorFixture fx;
+    QVERIFY(fx.TickToReady());
+    auto& cable = fx.window.cable;
+    AddFiles(fx, {{"kept", 5000}});
+    QCOMPARE(AddFileToCart(
+                 fx.MakeFile("game.gba", testimages::MakeGame({"SAVEGAME", 64 * 1024, 6, true}))),
+             1);
+    QVERIFY(fx.Run(cmd::kUpdateAll));  // a restore file of the program's own
+    QVERIFY(fx.App().IsRestorePending() != 0);
+    const std::string path = RestoreFilePath();
+    const Bytes written = MonitorFixture::ReadFile(path);
+    const FileTable cartTable = NorFileTable(cable);
+    Bytes file = written;
+    QCOMPARE(file.size(), std::size_t{131072});
+    FileTable table;
+    DecodeFileTable(file.data() + kTableBytes, table);
+    const int game = FindTableSlot("SAVEGAME");
+    QVERIFY(game >= 0 && table[static_cast<std::size_t>(game)].savePage != kNoPage);
+    if (spoil == "random bytes") file = MonitorFixture::Pattern(131072, 9);
+    if (spoil == "zero bytes") file.assign(131072, 0);
+    if (spoil == "an entry past the NAND") {
+      table[0].romPage = 0x20000;
+      table[0].size = 0xFFFFFFFFu;
+    }
+    if (spoil == "a save area past the NAND")
+      table[static_cast<std::size_t>(game)].savePage = 65536;
+    if (spoil.startsWith("an entry") || spoil.startsWith("a save")) {
+      EncodeFileTable(table, file.data() + kTableBytes);
+    }
+    if (spoil == "a map erased under kept entries") std::fill_n(file.begin(), kTableBytes, 0xFF);
+    if (spoil == "one byte more") file.push_back(0xFF);
+    const auto put = [&path](const Bytes& bytes) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    };
+    put(file);
+    cable.Cart().EraseNor(0x0E0000);  // the cart's table lost
+    const Bytes before = cable.Cart().ReadNor(0x0C0000, 0x30000);
+
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QCOMPARE(fx.window.startup.messages,
+             QStringList{QString::fromStdString("The restore file " + path +
+                                                " is damaged: nothing was written.")});
+    QVERIFY(cable.Cart().ReadNor(0x0C0000, 0x30000) == before);
+    QVERIFY(fx.App().IsRestorePending() != 0);
+    QCOMPARE(fx.frame->MenuMode(), 2);
+
+    put(written);  // the file as the program wrote it is taken
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QVERIFY(NorFileTable(cable) == cartTable);
+    QCOMPARE(fx.App().IsRestorePending(), 0);
+  }
+
+  // A FIFO (or any file that is not a regular one) in the restore file's place is never
+  // opened, by Restore System or by the refresh: reading it would wait for a writer that
+  // never comes.
+  void restoreNeverOpensAFifo() {
+    MonitorFixture fx;
+    QVERIFY(fx.TickToReady());
+    QVERIFY(fx.App().SetRestorePending());
+    const std::string path = RestoreFilePath();
+    std::filesystem::remove(path);
+    QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    // Opens the FIFO's far end whenever a reader waits at it, so that a reader is seen
+    // (and let go) instead of hanging the test.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> readerSeen{false};
+    std::thread writer([&] {
+      while (!stop) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          readerSeen = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const Bytes before = fx.window.cable.Cart().ReadNor(0x0C0000, 0x30000);
+    fx.frame->RunCommand(cmd::kRestoreSystem);
+    bool settled = fx.Settle();
+    fx.frame->RunCommand(cmd::kRefresh);  // compares the tables read with the restore file's
+    settled = fx.Settle() && settled;
+    stop = true;
+    writer.join();
+    QVERIFY(settled);
+    QVERIFY(!readerSeen);
+    QCOMPARE(fx.window.startup.messages,
+             QStringList{QString::fromStdString("The restore file " + path +
+                                                " is not a regular file: nothing was written.")});
+    QVERIFY(fx.window.cable.Cart().ReadNor(0x0C0000, 0x30000) == before);
+    QVERIFY(fx.App().IsRestorePending() != 0);
+    std::filesystem::remove(path);
   }
 
   void refreshAsksBeforeDroppingWhatWaitsAndUpdateAllWorksAfter() {

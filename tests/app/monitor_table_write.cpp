@@ -29,6 +29,10 @@ const QString kUnfinished = QStringLiteral(
     "The cart's file list was not written completely. Use Tools > Restore System to bring back "
     "the files of the last update.");
 
+const QString kLostInWrite = QStringLiteral(
+    "The link to the GBA was lost while the cart's tables were being written. Reconnect the "
+    "GBA; once the cart has been read again the program will offer Tools > Restore System.");
+
 const std::vector<std::uint8_t> kFirst = MonitorFixture::Pattern(150 * 1024, 1);
 const std::vector<std::uint8_t> kSecond = MonitorFixture::Pattern(90 * 1024, 2);
 
@@ -202,6 +206,86 @@ class MonitorTableWriteTest : public QObject {
     QCOMPARE(fx.prompts->asked.size(), askedBefore);  // no question any more
     QCOMPARE(CartData(fx, "fifth"), MonitorFixture::Pattern(9000, 5));
     QCOMPARE(CartData(fx, "first"), kFirst);
+  }
+
+  // A cut inside the file table's first entry leaves its name written and every field after
+  // it 0xFF: the entry is not listed, the restore offer says so, and the restore brings
+  // every file back.
+  void aHalfWrittenEntryIsNotListed() {
+    constexpr std::uint64_t kMagicFlagsAndName = 28;
+    const Journal journal = JournalOf(Job::kUpdateAll, 0);
+    const std::uint64_t cut = CommandAt(journal, kWriteQuarter, kFileTableNor) +
+                              kCommandAndParameter + kMagicFlagsAndName;
+    MonitorFixture fx;
+    QVERIFY(CutAndRefresh(fx, Job::kUpdateAll, cut));
+    QCOMPARE(NorTable(fx)[0].Name(), std::string("first"));
+    QCOMPARE(NorTable(fx)[0].size, 0xFFFFFFFFu);
+
+    QVERIFY(!IsNameInTable("first"));
+    for (int kind : {0, 1}) {
+      fx.List().ShowList(kind);
+      QCOMPARE(fx.List().GetItemCount(), 0);
+    }
+    QCOMPARE(fx.window.startup.messages,
+             (QStringList{kLostInWrite,
+                          kUnfinished + QStringLiteral("\n\nDamaged entries not listed: 1.")}));
+
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QCOMPARE(CartData(fx, "first"), kFirst);
+    QCOMPARE(CartData(fx, "second"), kSecond);
+    QCOMPARE(CartData(fx, "third"), MonitorFixture::Pattern(40 * 1024, 3));
+  }
+
+  // A GBA that goes silent in the table write: the window says the link was lost in the
+  // write, to reconnect, and that the restore will be offered; it says nothing was dropped
+  // while nothing was read. Once the GBA is back the restore is offered and brings back the
+  // file of the cut Update All.
+  void aLinkLostInTheTableWriteIsSaidAsSuch() {
+    const Cuts cuts = CutsOf(JournalOf(Job::kUpdateAll, 0));
+    MonitorFixture fx;
+    QVERIFY(Prepare(fx, Job::kUpdateAll));
+    auto& cable = fx.window.cable;
+    fx.App().Sync();
+    cable.ResetCounters();
+    cable.FaultAfterBytes(cuts.mapPartly, cart_test::Fault::kGbaSilent);
+    fx.frame->RunCommand(cmd::kUpdateAll);
+    QVERIFY(fx.Settle());
+    for (int tick = 0; tick < 4; ++tick)
+      QVERIFY(fx.Tick());  // the pings and the uploads meet a silent GBA
+    QCOMPARE(fx.window.startup.messages, QStringList{kLostInWrite});
+
+    cable.SetGbaSilent(false);  // switched off and on
+    cable.ResetToBios();
+    cable.ClearProtocolLog();
+    QVERIFY(fx.TickToReady());
+    QCOMPARE(fx.window.startup.messages, (QStringList{kLostInWrite, kUnfinished}));
+    QVERIFY(fx.Run(cmd::kRestoreSystem));
+    QCOMPARE(CartData(fx, "first"), kFirst);
+    QCOMPARE(CartData(fx, "second"), kSecond);
+    QCOMPARE(CartData(fx, "third"), MonitorFixture::Pattern(40 * 1024, 3));
+  }
+
+  // Files waiting in the queue when the GBA goes silent are dropped, and said to be, only
+  // once the cart's tables have been read again.
+  void waitingFilesGoOnlyWhenTheTablesAreRead() {
+    MonitorFixture fx;
+    QVERIFY(fx.TickToReady());
+    QCOMPARE(AddFileToCart(fx.MakeFile("waiting.bin", MonitorFixture::Pattern(3000, 8))), 1);
+    auto& cable = fx.window.cable;
+    cable.SetGbaSilent(true);
+    for (int tick = 0; tick < 4; ++tick)
+      QVERIFY(fx.Tick());
+    QVERIFY(fx.window.startup.messages.isEmpty());
+    QCOMPARE(g_pPendingFiles.size(), std::size_t{1});
+
+    cable.SetGbaSilent(false);
+    cable.ResetToBios();
+    cable.ClearProtocolLog();
+    QVERIFY(fx.TickToReady());
+    QCOMPARE(fx.window.startup.messages,
+             QStringList{"1 file(s) waiting for Update All were dropped: the cart's tables were "
+                         "read again."});
+    QVERIFY(g_pPendingFiles.empty());
   }
 
   void aYesGoesOnWithTheCartAsListed() {

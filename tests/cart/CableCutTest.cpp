@@ -137,6 +137,30 @@ TEST_F(CableCutTest, TableWriteErasesTheFileTableFirstAndWritesItLast) {
   }
 }
 
+// The job's end says whether the link went while the cart's tables were being written
+// (the restore file then holds them), not before.
+TEST_F(CableCutTest, AJobSaysWhetherItsTableWriteLostTheLink) {
+  const Tables before = Keep();
+  const Bytes first = Pattern(70 * 1024, 12);
+  Add("first.bin", first);
+  const Journal journal = JournalOf([] { RunJob(UpdateCartThread); });
+  const std::pair<std::uint64_t, bool> cuts[] = {
+      {CommandAt(journal, kEraseNand), false},
+      {CommandAt(journal, kEraseNor, kFileTableNor) + kCommandAndParameter, true},
+      {CommandAt(journal, kWriteTableQuarter, kFileTableNor + 0xC000), true},
+  };
+  for (const auto& [cut, inTables] : cuts) {
+    SCOPED_TRACE(cut);
+    Put(before);
+    Add("first.bin", first);
+    FaultAfter(cut, Fault::kPull);
+    const JobSnapshot ended = RunJob(UpdateCartThread);
+    EXPECT_EQ(ended.outcome, JobOutcome::kLinkLost);
+    EXPECT_EQ(ended.tablesCut, inTables);
+    ASSERT_TRUE(Recover(Fault::kPull));
+  }
+}
+
 TEST_F(CableCutTest, CommittedPagesStayUsedOverAnErasedPageMap) {
   g_bIgf = 1;
   const Bytes first = Pattern(200 * 1024, 4);

@@ -1,6 +1,7 @@
 // Fetching the cart's tables over the link, the lookups on what came back, and the page
 // writer and chain walks against the virtual cart.
 #include <algorithm>
+#include <functional>
 
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
@@ -56,6 +57,66 @@ TEST_F(FetchTest, RefreshReadsAllThreeTables) {
   EXPECT_EQ(CountFreePages(), 65536u - 3 - 35 - 1);
   EXPECT_EQ(FreeSpaceText(), "Total:1024Mb, Free:1016Mb");
 }
+
+// What a cut table write or a corrupt table leaves: a used slot whose fields no cart can
+// hold. The fetch leaves it out of the table in memory (never listed, never found by name)
+// and leaves its pages as the cart's map has them; the entries beside it are kept.
+struct DamagedCase {
+  const char* what;
+  std::function<void(FileTableEntry&)> spoil;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class DamagedEntryTest : public FetchTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedEntryTest, IsLeftOutAndItsPagesAlone) {
+  FileTable table;
+  table[0] = Entry("good", 1, 64, 5000);
+  table[1] = Entry("bad", 0, 128, 5000);
+  GetParam().spoil(table[1]);
+  table[1010] = table[1];
+  table[1010].SetName("badhidden");
+  SetNorFileTable(table);
+  Bytes map(kTableBytes, 0xFF);
+  std::fill_n(map.begin() + 64, 3, 0x00);  // good: 5000 bytes; page 128 stays free
+  SetNorTable(0x0C0000, map.data());
+  const Bytes data = Pattern(5000, 12);
+  WritePageList(1, data.data(), ConsecutivePages(128, 3), 5000, kNoPage);
+
+  EXPECT_EQ(FetchFileTable(), 2u);
+  FetchBadBlockMap();
+  EXPECT_EQ(FetchPageMap(), TableAgreement::kAgree);
+  EXPECT_EQ(g_FileTable[0], table[0]);
+  EXPECT_EQ(IsNameInTable("bad"), 0);
+  EXPECT_EQ(IsNameInTable("badhidden"), 0);
+  EXPECT_EQ(g_FileTable[1], FileTableEntry());
+  EXPECT_TRUE(std::equal(map.begin(), map.end(), g_PageMap.begin()));
+}
+
+FileTableEntry HalfWritten() {
+  FileTableEntry e;  // every byte 0xFF
+  e.magic = kEntryMagic;
+  e.flags = kKindGame;
+  e.SetName("bad");
+  return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, DamagedEntryTest,
+    ::testing::Values(
+        DamagedCase{"NameOnly", [](FileTableEntry& e) { e = HalfWritten(); }},
+        DamagedCase{"SizeAllOnes", [](FileTableEntry& e) { e.size = 0xFFFFFFFFu; }},
+        DamagedCase{"SizeOverTheNand", [](FileTableEntry& e) { e.size = 0x8000001u; }},
+        DamagedCase{"FirstPageBeyondTheNand", [](FileTableEntry& e) { e.romPage = 65536; }},
+        DamagedCase{"SavePageBeyondTheNand",
+                    [](FileTableEntry& e) {
+                      e.savePages = 1;
+                      e.savePage = 70000;
+                    }}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.what; });
 
 TEST_F(FetchTest, LostLinkLeavesTheTableAsItWas) {
   g_FileTable[5] = Entry("kept", 0x81, 64, 1);

@@ -143,8 +143,14 @@ TEST_F(FaultTest, RandomTablesAreFetchedListedUsedAndFormatted) {
     Bytes table = Pattern(kTableBytes, seed);
     for (std::size_t slot = 0; slot < 1024; slot += 3)
       table[slot * 64] = 0xAA;  // many "used"
-    for (std::size_t slot = 0; slot < 1024; slot += 6)
-      table[slot * 64 + 1] = 0x55;
+    for (std::size_t slot = 0; slot < 1024; slot += 6) {
+      std::uint8_t* entry = table.data() + slot * 64;
+      entry[1] = 0x55;
+      // Garbage a cart could hold: the pages inside the NAND, the size within it (an entry
+      // beyond them is left out by the fetch).
+      entry[36] = entry[37] = entry[46] = entry[47] = 0;
+      entry[41] &= 0x07;
+    }
     SetNorTable(0x0E0000, table.data());
     SetNorTable(0x0C0000, Pattern(kTableBytes, seed + 100).data());
     // The chains these entries name lead anywhere: write random spares into a few blocks.

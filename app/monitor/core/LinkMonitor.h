@@ -6,6 +6,7 @@
 // on the link. It is the only writer of the link flags while the program runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -70,6 +71,8 @@ class LinkMonitor {
   bool m_bRecheck = false;     // a link was lost in a command: the next ping decides the menus
   bool m_bTablesHeld = false;  // the writing commands wait for a restore or a yes
   std::uint64_t m_nToldDifference = 0;  // the tables whose difference was last told
+  bool m_bTablesCut = false;          // a table write lost the link since the last read or restore
+  std::size_t m_nClearedChanges = 0;  // waiting changes whose tables an upload cleared
 
  private:
   struct StepEnd {
@@ -123,9 +126,9 @@ class LinkMonitor {
                        std::uint8_t version);
   void FetchTables(RefreshCause cause, std::function<void(bool)> then);
   void RefreshFailed(const StepEnd& end, std::function<void(bool)> then);
-  // What the fetched tables say of the last table write: a message once per difference,
-  // and the hold on the writing commands.
-  void CheckFetchedTables(bool mapAgreed);
+  // What the fetched tables say of the last table write: a message once per difference
+  // (naming the damaged entries the fetch left out), and the hold on the writing commands.
+  void CheckFetchedTables(bool mapAgreed, std::size_t damaged);
 
   // ---- completions ----
   void FinishUpdate(const JobSnapshot& ended);
@@ -135,6 +138,8 @@ class LinkMonitor {
   void EndJob(const JobSnapshot& ended, const std::string& doneText, std::uint32_t& shown);
   void EndJobDisplay();
   void RestoreMenusAfter(const JobSnapshot& ended);
+  // A job's table write lost the link: said, with what to do.
+  void TableWriteCut();
 
   CNewQuarnLink& m_link;
   MonitorHost& m_host;

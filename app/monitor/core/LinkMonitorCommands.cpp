@@ -104,6 +104,7 @@ void LinkMonitor::Restore(const PageMap& pageMap, const FileTable& table,
           g_PageMap = *map;
           g_FileTable = *entries;
           DropPendingChanges();
+          m_bTablesCut = false;
           m_host.ShowList(0);
           m_host.SetStatusText(FreeSpaceText(m_link.m_nNandSize));
           m_host.SetMenuState(2);

@@ -14,6 +14,10 @@ bool Succeeded(const JobSnapshot& ended) {
   return ended.outcome == JobOutcome::kDone;
 }
 
+const char kTableWriteCutMessage[] =
+    "The link to the GBA was lost while the cart's tables were being written. Reconnect the "
+    "GBA; once the cart has been read again the program will offer Tools > Restore System.";
+
 }  // namespace
 
 void LinkMonitor::OnJobEnded(const JobSnapshot& ended) {
@@ -52,6 +56,12 @@ void LinkMonitor::EndJob(const JobSnapshot& ended, const std::string& doneText,
   EndJobDisplay();
   shown = 0;
   RestoreMenusAfter(ended);
+  if (ended.tablesCut) TableWriteCut();
+}
+
+void LinkMonitor::TableWriteCut() {
+  m_bTablesCut = true;
+  m_host.ShowMessage(kTableWriteCutMessage, "Quarn Flash");
 }
 
 void LinkMonitor::RestoreMenusAfter(const JobSnapshot& ended) {

@@ -1,6 +1,8 @@
 // The refresh: the cart's loader checked (and written when missing), then its three tables
 // read into memory and listed. The Refresh command, a newly found cart and the ends of
 // Update All and Format all read the cart through here, and only here.
+#include <algorithm>
+
 #include "app/monitor/core/CartMaintenance.h"
 #include "app/monitor/core/DefaultLogo.h"
 #include "app/monitor/core/LinkMonitor.h"
@@ -83,13 +85,15 @@ void LinkMonitor::AfterLoaderHead(RefreshCause cause, std::function<void(bool)> 
 }
 
 void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then) {
-  const std::size_t pending = CountPendingChanges();
+  // The changes counted when an upload cleared the tables include every one waiting now.
+  const std::size_t pending = std::max(CountPendingChanges(), m_nClearedChanges);
   auto replaced = std::make_shared<bool>(false);
   auto agreed = std::make_shared<bool>(true);
+  auto damaged = std::make_shared<std::size_t>(0);
   Step(
-      [this, replaced, agreed] {
+      [this, replaced, agreed, damaged] {
         PostStatus("Getting tables.");
-        FetchFileTable();
+        *damaged = FetchFileTable();
         *replaced = true;
         PostStatus("Getting tables..");
         FetchBadBlockMap();
@@ -98,10 +102,14 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
         PostStatus("Getting tables.");
         return std::string();
       },
-      [this, cause, then, pending, replaced, agreed](const StepEnd& end) {
+      [this, cause, then, pending, replaced, agreed, damaged](const StepEnd& end) {
         // The waiting changes belong to the table that was just replaced.
         const bool dropped = *replaced && pending != 0;
         if (dropped) DropPendingChanges();
+        if (*replaced) {
+          m_nClearedChanges = 0;
+          m_bTablesCut = false;
+        }
         if (!end.Ok()) {
           if (*replaced) m_host.ShowList(0);
           RefreshFailed(end, then);
@@ -109,7 +117,7 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
           m_host.ShowList(0);
           m_host.SetStatusText(FreeSpaceText(m_link.m_nNandSize));
           m_host.SetMenuState(2);
-          CheckFetchedTables(*agreed);
+          CheckFetchedTables(*agreed, *damaged);
           EndFlow();
           if (then) then(true);
         }

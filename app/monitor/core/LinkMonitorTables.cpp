@@ -1,10 +1,13 @@
 // What the tables read from the cart say of the last table write. Update All and Delete
 // keep the tables they write in the restore file before they write the cart's; a cable
 // pulled while the cart's tables were being rewritten leaves them differing from that file
-// (or leaves committed files over a page map that calls their pages free). The user is told
+// (or leaves committed files over a page map that calls their pages free, or an entry half
+// written, which the fetch leaves out of the list and counts). The user is told
 // once per difference, and the commands that would write over the files the restore could
 // bring back wait until the tables are restored or the user takes the cart as listed.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/monitor/core/LinkMonitor.h"
 #include "cart/RestoreFile.h"
@@ -37,17 +40,18 @@ std::uint64_t TablesFingerprint() {
 
 }  // namespace
 
-void LinkMonitor::CheckFetchedTables(bool mapAgreed) {
+void LinkMonitor::CheckFetchedTables(bool mapAgreed, std::size_t damaged) {
   const bool unfinished =
       m_host.RestoreMarkerSet() && TablesMatchRestoreFile() == RestoreFileMatch::kDiffer;
   m_bTablesHeld = unfinished;
-  if (!unfinished && mapAgreed) {
+  if (!unfinished && mapAgreed && damaged == 0) {
     m_nToldDifference = 0;
     return;
   }
   const std::uint64_t fingerprint = TablesFingerprint();
   if (fingerprint == m_nToldDifference) return;
   m_nToldDifference = fingerprint;
-  m_host.ShowMessage(unfinished ? kFileListIncompleteMessage : kTablesIncompleteMessage,
-                     kFlashCaption);
+  std::string text = unfinished ? kFileListIncompleteMessage : kTablesIncompleteMessage;
+  if (damaged != 0) text += "\n\nDamaged entries not listed: " + std::to_string(damaged) + ".";
+  m_host.ShowMessage(text, kFlashCaption);
 }

@@ -1,5 +1,7 @@
 // Step 3 of the tick, the link watch: the cable, then the GBA client, then the cart. The
 // link calls run on the worker; what they found is applied on the window thread.
+#include <algorithm>
+
 #include "app/monitor/core/CartMaintenance.h"
 #include "app/monitor/core/LinkMonitor.h"
 #include "app/monitor/core/PendingChanges.h"
@@ -122,14 +124,15 @@ void LinkMonitor::ClientAnnounced() {
 
 void LinkMonitor::StartClientUpload() {
   m_host.SetMenuState(0);
-  // The cart is read anew once the client runs: what waited for Update All goes now.
-  const std::size_t dropped = CountPendingChanges();
-  DropPendingChanges();
+  // The tables are cleared until the cart is read anew once the client runs. What waits for
+  // Update All goes, and is said to, only when the tables have really been read; it is
+  // counted now, as the cleared table holds part of it. After a cut table write the
+  // pending entries are the restore file's, not dropped.
+  if (!m_bTablesCut) m_nClearedChanges = std::max(m_nClearedChanges, CountPendingChanges());
   g_FileTable.fill(FileTableEntry());
   g_PageMap.fill(kPageFree);
   m_host.ShowList(0);
   ReleaseFlow();
   m_host.StartUpload();
   PumpWaiting();
-  if (dropped != 0) m_host.ShowMessage(DroppedPendingText(dropped), "Quarn Flash");
 }

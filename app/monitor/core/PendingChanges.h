@@ -1,7 +1,8 @@
 // Changes that wait in PC memory for the next Update All: queued files, IGF areas, and
 // entries marked pending by a new name or save size. Once the cart's tables are read again
-// (a refresh, a new client upload, a restore) they no longer match the tables, and a later
-// Update All would write part of them and stop; so they go together, and never unsaid.
+// (a refresh, the read after a new client upload, a restore) they no longer match the
+// tables, and a later Update All would write part of them and stop; so they go together,
+// and never unsaid.
 #pragma once
 
 #include <cstddef>
