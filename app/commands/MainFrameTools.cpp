@@ -4,13 +4,13 @@
 #include <QFile>
 
 #include "app/NewQuarnApp.h"
-#include "app/commands/CartCommandChecks.h"
 #include "app/commands/CartJobStart.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/UserPrompts.h"
 #include "app/monitor/FrameMonitor.h"
 #include "app/monitor/core/ScreenPicture.h"
 #include "cart/CartFolders.h"
+#include "cart/FileTable.h"
 #include "link/UserMessages.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "app/commands/CartCommandChecks.h"
 #include "app/dialogs/CheatFile.h"
 #include "app/dialogs/IGFDialog.h"
 #include "app/dialogs/IgfDialogState.h"

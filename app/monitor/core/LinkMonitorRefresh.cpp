@@ -86,7 +86,10 @@ void LinkMonitor::AfterLoaderHead(RefreshCause cause, std::function<void(bool)> 
 
 void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then) {
   // The changes counted when an upload cleared the tables include every one waiting now.
-  const std::size_t pending = std::max(CountPendingChanges(), m_nClearedChanges);
+  // After a cut table write the queued files are the restore file's, which the restore
+  // brings back: they go with the replaced tables without being said to be dropped.
+  const std::size_t pending =
+      m_bTablesCut ? m_nClearedChanges : std::max(CountPendingChanges(), m_nClearedChanges);
   auto replaced = std::make_shared<bool>(false);
   auto agreed = std::make_shared<bool>(true);
   auto damaged = std::make_shared<std::size_t>(0);
@@ -105,7 +108,7 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
       [this, cause, then, pending, replaced, agreed, damaged](const StepEnd& end) {
         // The waiting changes belong to the table that was just replaced.
         const bool dropped = *replaced && pending != 0;
-        if (dropped) DropPendingChanges();
+        if (*replaced) DropPendingChanges();
         if (*replaced) {
           m_nClearedChanges = 0;
           m_bTablesCut = false;
