@@ -4,6 +4,7 @@
 #include "cart/CheatEntry.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PendingQueue.h"
 
 void ResetCartEngine() {
@@ -13,6 +14,7 @@ void ResetCartEngine() {
   g_BadBlockMap.fill(kBlockGood);
   g_pPendingFiles.clear();
   g_pIgfRecords.clear();
+  ForgetMovedSaveAreas();
   g_CheatTable.fill(CheatEntry());
   g_nCheatCount = 0;
   ResetJobSignals();

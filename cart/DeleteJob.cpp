@@ -9,13 +9,16 @@
 #include "cart/CartLink.h"
 #include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
+#include "cart/IgfAreaWrite.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageChains.h"
 #include "cart/PendingEdits.h"
 #include "cart/PendingQueue.h"
+#include "cart/PendingWork.h"
 #include "cart/RestoreFile.h"
 #include "cart/SaveAreas.h"
 #include "link/OptionFlags.h"
@@ -41,8 +44,9 @@ void AutoBackup(const std::string& name) {
   }
 }
 
-// The pages a committed entry holds, gathered from the cart before anything is freed. A
-// chain that turns out broken gives back the blocks walked before the break.
+// The pages an entry on the cart holds, gathered before anything is freed: each area as
+// many pages as the entry gives it, never past them. A chain that turns out broken gives
+// back the blocks walked before the break.
 struct CommittedPages {
   PageList data;
   PageList save;
@@ -51,13 +55,11 @@ struct CommittedPages {
 
 CommittedPages GatherCommittedPages(const FileTableEntry& entry) {
   CommittedPages pages;
-  WalkBlockChain(entry.romPage, pages.data, true);
-  if (entry.savePage != kNoPage) {
-    WalkBlockChain(entry.savePage, pages.save, false);
-  }
+  WalkBlockChain(entry.romPage, pages.data, true, DataBlocksOf(entry));
+  pages.save = EntrySaveArea(entry);
   if (!FindIgfRecord(entry.Name()) && entry.Kind() == kKindGame && entry.igfPage != kNoPage &&
       entry.igfPage != 0) {  // 0 marks a game whose hooking failed: it has no area
-    WalkBlockChain(entry.igfPage, pages.igf, false);
+    WalkBlockChain(entry.igfPage, pages.igf, false, IgfBlocksOf(entry));
   }
   return pages;
 }
@@ -68,7 +70,7 @@ void DeleteCommitted(const FileTableEntry& entry) {
   }
   CommittedPages pages = GatherCommittedPages(entry);
   ReleaseBlockList(pages.data);
-  ReleaseBlockList(pages.save);
+  ReleasePageList(pages.save);
   if (IgfRecord* record = FindIgfRecord(entry.Name())) {
     ReleasePageList(record->pages);
     RemoveIgfRecord(entry.Name());
@@ -100,22 +102,99 @@ void RemoveFromTable(const std::string& name) {
   CompactFileTable();
 }
 
-// The cart's tables after a delete: the page map as it is, the file table without the
-// entries that are still pending. The restore file gets them first, as Update All does,
-// so that a table write cut short can be restored to what this delete meant to write.
-void WriteTablesAfterDelete() {
-  g_FileTableCopy = g_FileTable;
+// The areas of the games on the cart whose changes wait for Update All (a moved save area,
+// an IGF area held in memory): the table this delete writes names them, so the cart gets
+// them first, and then they no longer wait.
+bool WriteChangedAreas() {
+  if (!WriteMovedSaveAreas()) {
+    return false;
+  }
+  for (const IgfRecord& record : g_pIgfRecords) {
+    const FileTableEntry* entry = FindTableEntryPtr(record.name);
+    if (entry && !IsQueuedEntry(*entry)) {
+      WriteIgfArea(record);
+    }
+  }
+  return true;
+}
+
+// Slot by slot, whether the table this delete writes leaves the entry out: the queued files
+// reach the cart with Update All.
+std::vector<bool> QueuedSlots() {
+  std::vector<bool> queued(kFileTableSlots, false);
+  for (std::size_t slot = 0; slot < kFileTableSlots; ++slot) {
+    queued[slot] = g_FileTable[slot].IsUsed() && IsQueuedEntry(g_FileTable[slot]);
+  }
+  return queued;
+}
+
+void FreePages(PageMap& map, const PageList& list) {
+  for (const PageNode& node : list) {
+    if (node.page < kNandPages) {
+      map[node.page] = kPageFree;
+    }
+  }
+}
+
+// The page map this delete writes: the one in memory without the pages reserved for what
+// its table leaves out (the queued files, their IGF areas).
+PageMap MapWithoutQueuedFiles(const FileTable& written) {
+  PageMap map = g_PageMap;
+  for (const PendingFile& node : g_pPendingFiles) {
+    FreePages(map, node.romPages);
+    FreePages(map, node.savePages);
+  }
+  for (const IgfRecord& record : g_pIgfRecords) {
+    const bool kept = std::any_of(written.begin(), written.end(), [&record](const auto& e) {
+      return e.IsUsed() && e.Name() == record.name && e.igfPage == FirstPageOf(record.pages);
+    });
+    if (!kept) {
+      FreePages(map, record.pages);
+    }
+  }
+  return map;
+}
+
+// Commits, in the in-memory table, the games whose changes the cart now holds, and lets go
+// of their IGF records.
+void CommitChangedEntries(const std::vector<bool>& queued) {
   for (std::size_t slot = 0; slot < kListedSlots; ++slot) {
-    if (g_FileTableCopy[slot].IsUsed() && g_FileTableCopy[slot].IsPending()) {
+    FileTableEntry& entry = g_FileTable[slot];
+    if (entry.IsUsed() && !queued[slot]) {
+      entry.flags &= kEntryKindMask;
+    }
+  }
+  g_pIgfRecords.remove_if([](const IgfRecord& record) {
+    const FileTableEntry* entry = FindTableEntryPtr(record.name);
+    return entry && IsCommittedEntry(*entry);
+  });
+  ForgetMovedSaveAreas();
+}
+
+// The cart's tables after a delete: every entry but the queued files, committed, over a page
+// map that marks used only what those entries hold. The restore file gets them first, as
+// Update All does, so that a table write cut short can be restored to what this delete meant
+// to write.
+void WriteTablesAfterDelete() {
+  if (!WriteChangedAreas()) {
+    return;
+  }
+  const std::vector<bool> queued = QueuedSlots();
+  g_FileTableCopy = g_FileTable;
+  for (std::size_t slot = 0; slot < kFileTableSlots; ++slot) {
+    if (queued[slot]) {
       g_FileTableCopy[slot] = FileTableEntry();
     }
   }
-  if (!WriteRestoreFile(RestoreFilePath(), g_PageMap, g_FileTableCopy)) {
+  CommitEntries(g_FileTableCopy);
+  const PageMap map = MapWithoutQueuedFiles(g_FileTableCopy);
+  if (!WriteRestoreFile(RestoreFilePath(), map, g_FileTableCopy)) {
     g_nCartError = kErrCreateFile;
     return;
   }
   SetRestorePending();
-  WriteTablesToNor(g_PageMap, g_FileTableCopy);
+  WriteTablesToNor(map, g_FileTableCopy);
+  CommitChangedEntries(queued);
 }
 
 // Works through the names; false when a name is missing (the cart's tables are then left).
@@ -135,15 +214,16 @@ bool DeleteNames(const DeleteNameList& list, bool& committedDeleted) {
       return false;
     }
     g_szCurrentName.Set(name);
-    // A queued file has no save on the cart to back up.
+    // A queued file has no save on the cart to back up. A game on the cart whose new save
+    // size waits for Update All is still on the cart: the delete takes all its pages.
     if (g_bAutoBackupSave && IsCommittedEntry(entry)) {
       AutoBackup(name);
     }
-    if (IsCommittedEntry(entry)) {
+    if (IsQueuedEntry(entry)) {
+      DeletePending(entry);
+    } else {
       committedDeleted = true;
       DeleteCommitted(entry);
-    } else {
-      DeletePending(entry);
     }
     RemoveFromTable(name);
   }

@@ -1,4 +1,5 @@
 #include "cart/FileTable.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageChains.h"
 #include "cart/PendingEdits.h"
@@ -15,20 +16,6 @@ void Reserve(const PageList& list) {
   }
 }
 
-// The save area the entry holds now. A game made pending by an earlier size change has no
-// queued file: its area is the consecutive pages the entry names.
-PageList OldSaveArea(const FileTableEntry& entry) {
-  const bool pending = !IsCommittedEntry(entry);
-  if (pending && !FindPendingFile(entry.Name())) {
-    if (entry.savePage == kNoPage || entry.savePages > kPagesPerBlock ||
-        static_cast<std::uint64_t>(entry.savePage) + entry.savePages > kNandPages) {
-      return PageList();
-    }
-    return ConsecutivePages(entry.savePage, entry.savePages);
-  }
-  return BuildSavePageList(entry);
-}
-
 }  // namespace
 
 int SetSaveSize(const std::string& name, std::uint32_t bits) {
@@ -37,8 +24,10 @@ int SetSaveSize(const std::string& name, std::uint32_t bits) {
     return 0;
   }
   const std::uint32_t pages = (bits / 8) / kPageDataSize;
-  const bool pending = !IsCommittedEntry(*entry);
-  const PageList old = OldSaveArea(*entry);
+  // A queued game's save list is its node's; any other game's area is the pages it names.
+  PendingFile* node = IsCommittedEntry(*entry) ? nullptr : FindPendingFile(name);
+  const std::uint32_t oldFirst = entry->savePage;
+  const PageList old = BuildSavePageList(*entry);
   PageList released = old;
   ReleasePageList(released);
   PageList fresh = AllocatePages(pages);
@@ -48,10 +37,11 @@ int SetSaveSize(const std::string& name, std::uint32_t bits) {
   }
   entry->savePage = fresh.empty() ? kNoPage : fresh.front().page;
   entry->savePages = static_cast<std::uint16_t>(pages);
-  if (!pending) {
-    entry->flags |= kEntryPendingFlag;
-  } else if (PendingFile* node = FindPendingFile(name)) {
+  entry->flags |= kEntryPendingFlag;  // a game on the cart waits for Update All again
+  if (node) {
     node->savePages = std::move(fresh);
+  } else {
+    NoteMovedSaveArea(oldFirst, entry->savePage);
   }
   return 1;
 }

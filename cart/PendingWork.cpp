@@ -6,6 +6,7 @@
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PendingQueue.h"
 
 namespace {
@@ -43,6 +44,11 @@ bool IsNodeOfEntry(const PendingFile& node, const FileTableEntry& entry) {
          entry.savePage == FirstPageOf(node.savePages);
 }
 
+bool IsQueuedEntry(const FileTableEntry& entry) {
+  return std::any_of(g_pPendingFiles.begin(), g_pPendingFiles.end(),
+                     [&entry](const PendingFile& node) { return IsNodeOfEntry(node, entry); });
+}
+
 void DropPendingWorkWithoutEntries() {
   std::uint32_t dropped = 0;
   g_pPendingFiles.remove_if([&](const PendingFile& node) {
@@ -54,6 +60,7 @@ void DropPendingWorkWithoutEntries() {
   });
   g_pIgfRecords.remove_if([](const IgfRecord& record) { return !RecordKeepsItsEntry(record); });
   g_nPendingBytes -= std::min(g_nPendingBytes.load(), dropped);
+  DropMovedSaveAreasWithoutEntries();
 }
 
 void KeepPendingPagesUsed() {

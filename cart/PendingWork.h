@@ -12,6 +12,9 @@
 // first data page and has its save area on the node's first save page. Update All writes
 // a node only over such an entry.
 bool IsNodeOfEntry(const PendingFile& node, const FileTableEntry& entry);
+// Whether the entry is a queued file's (one not yet on the cart), not a game on the cart
+// with changes that wait for Update All.
+bool IsQueuedEntry(const FileTableEntry& entry);
 
 // Drops every queued file and IGF record whose entry g_FileTable no longer holds as it
 // was added: a queued file stays only while a pending entry of its key starts on the

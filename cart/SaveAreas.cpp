@@ -9,6 +9,7 @@
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "cart/PageAllocator.h"
+#include "cart/PageChains.h"
 #include "cart/PageWriter.h"
 #include "cart/ReplacingFile.h"
 #include "link/LinkBuffers.h"
@@ -81,10 +82,6 @@ bool IsSoundSaveArea(const FileTableEntry& entry) {
          entry.savePage % kPagesPerBlock == 0 && block != 0 &&
          g_PageMap[entry.savePage] == kPageUsed &&
          !BlockHoldsAnotherArea(block, FindTableSlot(entry.Name()));
-}
-
-PageList SaveAreaPages(const FileTableEntry& entry) {
-  return ConsecutivePages(entry.savePage, entry.savePages);
 }
 
 void ClearLiveSaveIfOwned(const FileTableEntry& entry) {
@@ -161,7 +158,7 @@ int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t l
   }
   ClearLiveSaveIfOwned(entry);
   const std::uint32_t n = std::min<std::uint32_t>(length, entry.savePages * kPageDataSize);
-  return WritePageList(1, data, SaveAreaPages(entry), n, entry.savePage) ? 1 : 0;
+  return WritePageList(1, data, EntrySaveArea(entry), n, entry.savePage) ? 1 : 0;
 }
 
 int EraseSave(const std::string& name) {
@@ -177,7 +174,7 @@ int EraseSave(const std::string& name) {
     g_nCartError = kErrNoMemory;
     return 0;
   }
-  const bool written = WritePageList(1, blank.data(), SaveAreaPages(entry),
+  const bool written = WritePageList(1, blank.data(), EntrySaveArea(entry),
                                      static_cast<std::uint32_t>(blank.size()), entry.savePage);
   return written ? 1 : 0;
 }

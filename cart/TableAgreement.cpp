@@ -16,16 +16,12 @@ bool IsFreePage(std::uint32_t page) {
   return page < kNandPages && g_PageMap[page] == kPageFree;
 }
 
-std::uint32_t PagesFor(std::uint64_t bytes) {
-  return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>((bytes + kPageDataSize - 1) / kPageDataSize, kNandPages));
-}
-
-// Marks the first `pages` pages of a block chain used, each block from its first page. A
-// broken chain marks the blocks walked before the break.
+// Marks the first `pages` pages of a block chain used, each block from its first page; the
+// walk goes no further than those pages' blocks. A broken chain marks the blocks walked
+// before the break.
 void MarkChainPages(std::uint32_t first, std::uint32_t pages) {
   PageList blocks;
-  WalkBlockChain(first, blocks, false);
+  WalkBlockChain(first, blocks, false, (pages + kPagesPerBlock - 1) / kPagesPerBlock);
   for (const PageNode& block : blocks) {
     const std::uint32_t take = std::min(pages, kPagesPerBlock);
     std::fill_n(g_PageMap.begin() + block.page, take, kPageUsed);
@@ -52,7 +48,7 @@ bool HasIgfArea(const FileTableEntry& e) {
 bool KeepEntryPagesUsed(const FileTableEntry& e) {
   bool marked = false;
   if (IsFreePage(e.romPage)) {
-    MarkChainPages(e.romPage, PagesFor(e.size));
+    MarkChainPages(e.romPage, PagesForBytes(e.size));
     marked = true;
   }
   if (e.savePage != kNoPage && IsFreePage(e.savePage)) {
@@ -60,7 +56,7 @@ bool KeepEntryPagesUsed(const FileTableEntry& e) {
     marked = true;
   }
   if (HasIgfArea(e) && IsFreePage(e.igfPage)) {
-    MarkChainPages(e.igfPage, PagesFor(e.igfDesc & kIgfSizeMask));
+    MarkChainPages(e.igfPage, PagesForBytes(e.igfDesc & kIgfSizeMask));
     marked = true;
   }
   return marked;

@@ -4,8 +4,10 @@
 
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
+#include "cart/IgfAreaWrite.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PageWriter.h"
 #include "cart/PendingQueue.h"
 #include "cart/PendingWork.h"
@@ -18,12 +20,6 @@ namespace {
 // owns.
 bool FindNodeEntry(const PendingFile& node, FileTableEntry& entry) {
   return FindTableEntry(node.Key(), entry) && IsNodeOfEntry(node, entry);
-}
-
-// The entry whose IGF area a record holds: its name, the area on the record's first page.
-bool FindRecordEntry(const IgfRecord& record, FileTableEntry& entry) {
-  return FindTableEntry(record.name, entry) && !record.buffer.empty() &&
-         (record.pages.empty() || entry.igfPage == FirstPageOf(record.pages));
 }
 
 bool Stop(int code) {
@@ -58,22 +54,14 @@ bool WriteQueuedFiles() {
   return true;
 }
 
-// Writes every IGF record's buffer to its pages, oldest first; each written record leaves
-// the list (its pages stay used).
+// Writes every IGF record's buffer to its pages, oldest first. Every record stays held
+// until the cart's table names its area, as the queued files do.
 bool WriteIgfAreas() {
-  while (!g_pIgfRecords.empty()) {
+  for (const IgfRecord& record : g_pIgfRecords) {
     g_bUpdateIgfPhase = 1;
-    IgfRecord& record = g_pIgfRecords.front();
-    FileTableEntry entry;
-    if (!FindRecordEntry(record, entry)) {
+    if (!WriteIgfArea(record)) {
       return Stop(kErrEntryMissing);
     }
-    // The entry's area size, never more than the record holds.
-    const std::uint32_t size = std::min(entry.igfDesc & kIgfSizeMask, record.BufferSize());
-    if (!WritePageList(1, record.buffer.data(), record.pages, size, entry.savePage)) {
-      return Stop(kErrEntryMissing);
-    }
-    g_pIgfRecords.pop_front();
   }
   return true;
 }
@@ -89,9 +77,11 @@ bool WriteTables() {
   CommitEntries(committed);
   WriteTablesToNor(g_PageMap, committed);
   g_FileTable = committed;
-  // The written files are in the cart's table now: they leave the queue (their pages stay
-  // used) and the pending byte count.
+  // The written files and areas are in the cart's table now: they leave the queue, the
+  // records and the pending byte count (their pages stay used).
   g_pPendingFiles.clear();
+  g_pIgfRecords.clear();
+  ForgetMovedSaveAreas();
   g_nPendingBytes = 0;
   return true;
 }
@@ -99,9 +89,9 @@ bool WriteTables() {
 }  // namespace
 
 unsigned UpdateCartThread(void*) {
-  // A lost link leaves the rest to the job runner: nothing is committed, every queued file
-  // stays queued, and the record in hand and all after it stay held.
-  if (WriteQueuedFiles() && WriteIgfAreas()) {
+  // A lost link leaves the rest to the job runner: nothing is committed, and every queued
+  // file, moved save area and IGF record stays held for the next run.
+  if (WriteQueuedFiles() && WriteMovedSaveAreas() && WriteIgfAreas()) {
     g_szCurrentName.Clear();
     g_bUpdateIgfPhase = 0;
     g_bUpdateTablesPhase = 1;

@@ -288,6 +288,68 @@ class MonitorTableWriteTest : public QObject {
     QVERIFY(g_pPendingFiles.empty());
   }
 
+  // A cable pulled in Update All's table write and put back while the GBA keeps its client:
+  // the next ping that answers reads the cart again, so the restore is offered before the
+  // user can queue more work. A file added after that, when the table is taken as listed,
+  // is said to be dropped when a later upload reads the cart again.
+  void theCartIsReadAgainOnceTheClientAnswers_data() {
+    QTest::addColumn<int>("step");
+    QTest::newRow("file table erased") << 0;
+    QTest::newRow("file table partly written") << 3;
+  }
+  void theCartIsReadAgainOnceTheClientAnswers() {
+    QFETCH(int, step);
+    const int filler = step == 3 ? 300 : 0;
+    const Cuts cuts = CutsOf(JournalOf(Job::kUpdateAll, filler));
+    MonitorFixture fx;
+    QVERIFY(Prepare(fx, Job::kUpdateAll, filler));
+    auto& cable = fx.window.cable;
+    fx.App().Sync();
+    cable.ResetCounters();
+    cable.FaultAfterBytes(AllOf(cuts)[static_cast<std::size_t>(step)], cart_test::Fault::kPull);
+    fx.frame->RunCommand(cmd::kUpdateAll);
+    QVERIFY(fx.Settle());
+    cable.Plug();
+    cable.ClearProtocolLog();
+    QVERIFY(fx.Tick());
+    QCOMPARE(fx.window.startup.messages, (QStringList{kLostInWrite, kUnfinished}));
+    QVERIFY(fx.frame->IsCommandEnabled(cmd::kRestoreSystem));
+
+    fx.prompts->yesNo.push_back(true);  // go on with the cart as listed
+    fx.prompts->files.push_back({QString::fromStdString(
+        fx.MakeFile("fourth.bin", MonitorFixture::Pattern(8000, 4)))});
+    QVERIFY(fx.Run(cmd::kFileAdd));
+    QVERIFY(IsNameInTable("fourth"));
+    cable.ResetToBios();  // the GBA switched off and on
+    QVERIFY(fx.TickToReady());
+    QCOMPARE(fx.window.startup.messages.last(),
+             QStringLiteral("1 file(s) waiting for Update All were dropped: the cart's tables "
+                            "were read again."));
+  }
+
+  // A delete whose table write the GBA's reset cut short leaves the files waiting for Update
+  // All out of the tables it writes, and so out of the restore file: when the upload reads the
+  // cart again, they are said to be dropped.
+  void filesWaitingThroughACutDeleteAreSaidToBeDropped() {
+    const Journal journal = JournalOf(Job::kDelete, 0);
+    const std::uint64_t cut = CutsOf(journal).mapPartly;
+    MonitorFixture fx;
+    QVERIFY(Prepare(fx, Job::kDelete));
+    QCOMPARE(AddFileToCart(fx.MakeFile("queued.bin", MonitorFixture::Pattern(5000, 9))), 1);
+    auto& cable = fx.window.cable;
+    fx.App().Sync();
+    cable.ResetCounters();
+    cable.FaultAfterBytes(cut, cart_test::Fault::kGbaReset);
+    fx.frame->RunCommand(cmd::kFileDelete);
+    QVERIFY(fx.Settle());
+    cable.ClearProtocolLog();
+    QVERIFY(fx.TickToReady());
+    QVERIFY(!IsNameInTable("queued"));
+    QVERIFY(fx.window.startup.messages.contains(
+        QStringLiteral("1 file(s) waiting for Update All were dropped: the cart's tables were "
+                       "read again.")));
+  }
+
   void aYesGoesOnWithTheCartAsListed() {
     const Cuts cuts = CutsOf(JournalOf(Job::kUpdateAll, 0));
     MonitorFixture fx;

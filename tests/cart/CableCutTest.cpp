@@ -14,6 +14,7 @@
 #include "cart/PageWriter.h"
 #include "cart/PendingQueue.h"
 #include "cart/SaveAreas.h"
+#include "tests/cart/CartAudit.h"
 #include "tests/cart/TestGames.h"
 #include "tests/support/TestNames.h"
 
@@ -239,6 +240,36 @@ TEST_F(CableCutTest, RefreshDropsTheQueueOfEntriesItDroppedAndReAddsWriteTheirOw
   FileTableEntry e;
   ASSERT_EQ(FindTableEntry("HOOKGAME", e), 1);
   ExpectData("HOOKGAME", Bytes(hooked.begin(), hooked.begin() + e.size));
+}
+
+// A hooked game deleted while it is still queued after a cut table write gives back its IGF
+// pages too: its record stays with it until the cart's table holds it, as the file does.
+TEST_F(CableCutTest, AQueuedGameDeletedAfterACutTableWriteLeavesNoPageBehind) {
+  CartAudit audit(*this);
+  const Bytes first = Pattern(70 * 1024, 14);
+  Add("first.bin", first);
+  Commit();
+  audit.Expect("first", first);
+  const Tables before = Keep();
+  g_bIgf = 1;
+  const Bytes game = MakeGame({"HOOKGAME", 100 * 1024, 15, true, true});
+  Add("hook.gba", game);
+  const Journal journal = JournalOf([] { RunJob(UpdateCartThread); });
+  Put(before);
+  Add("hook.gba", game);
+  RunCut(UpdateCartThread, nullptr,
+         CommandAt(journal, kEraseNor, kPageMapNor) + kCommandAndParameter);
+  DeleteNameList names;
+  Delete({"HOOKGAME"}, names);
+  ASSERT_EQ(RunJob(DeleteFilesThread, &names).outcome, JobOutcome::kDone);
+  EXPECT_TRUE(g_pIgfRecords.empty());
+  ASSERT_EQ(RunJob(UpdateCartThread).outcome, JobOutcome::kDone);
+  Refresh();
+  EXPECT_EQ(audit.Check(), "");
+  ResetCartEngine();  // and once more after a restart
+  EXPECT_EQ(Refresh(), TableAgreement::kAgree);
+  EXPECT_EQ(audit.Check(), "");
+  EXPECT_EQ(CountFreePages(), kNandPages - 35);  // first's pages alone
 }
 
 TEST_F(CableCutTest, UpdateAllWritesAQueuedFileOnlyToThePagesItsEntryOwns) {

@@ -199,6 +199,14 @@ class CartOnCable {
     return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24));
   }
 
+  // Sets a page's next link in its spare, as a page written earlier may hold it.
+  void SetSpareLink(std::uint32_t page, std::uint32_t next) {
+    Bytes raw = cable.Cart().ReadPage(page);
+    for (int i = 0; i < 4; ++i)
+      raw[2048 + 4 + i] = static_cast<std::uint8_t>(next >> (8 * i));
+    cable.Cart().SetPage(page, raw);
+  }
+
   // The bytes of a page chain on the cart, `size` of them.
   Bytes ChainData(std::uint32_t first, std::uint32_t size) {
     Bytes out;

@@ -4,15 +4,20 @@
 #include <ctime>
 
 #include "cart/AddFile.h"
+#include "cart/BackupJobs.h"
 #include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
+#include "cart/IgfEditor.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
 #include "cart/PageAllocator.h"
+#include "cart/PendingEdits.h"
 #include "cart/PendingQueue.h"
+#include "cart/RestoreFile.h"
 #include "cart/SaveAreas.h"
 #include "cart/UpdateJob.h"
+#include "tests/cart/AuditedCart.h"
 #include "tests/cart/TestGames.h"
 
 namespace cart_test {
@@ -86,11 +91,16 @@ TEST_F(DeleteTest, CommittedGameFreesBlocksAndClearsItsLiveSave) {
   EXPECT_EQ(g_PageMap[game.romPage + 128], kPageFree);
   EXPECT_EQ(g_PageMap[game.savePage], kPageFree);
   EXPECT_EQ(IsNameInTable("MYGAME"), 0);
-  // The cart's tables: the game gone, the pending file left out, its pages still reserved.
+  // The cart's tables: the game gone, the pending file left out and its pages free there
+  // (reserved in memory until Update All writes it).
   const FileTable onCart = NorFileTable();
   EXPECT_EQ(onCart[0].Name(), "doc");
   EXPECT_EQ(onCart[1], FileTableEntry());
-  EXPECT_EQ(NorPageMap(), g_PageMap);
+  PageMap withoutLater = g_PageMap;
+  const std::uint32_t later = g_pPendingFiles.front().romPages.front().page;
+  EXPECT_EQ(g_PageMap[later], kPageUsed);
+  withoutLater[later] = kPageFree;
+  EXPECT_EQ(NorPageMap(), withoutLater);
 }
 
 TEST_F(DeleteTest, AnotherGamesLiveSaveStays) {
@@ -154,6 +164,90 @@ TEST_F(DeleteTest, ABackupThatCannotBeWrittenIsNotedAndTheDeleteIsDone) {
   EXPECT_EQ(NorFileTable()[0], FileTableEntry());
   EXPECT_EQ(TakeFailedSaveBackups(), (std::vector<FailedSaveBackup>{{"MYGAME", kErrCreateFile}}));
   EXPECT_TRUE(TakeFailedSaveBackups().empty());
+}
+
+// What the delete writes to the cart, read back from the cart and across a restart: the
+// files waiting for Update All are no part of the cart's tables, nor of their page map; the
+// games on the cart with changes still waiting keep their place in the table, with the areas
+// it names written.
+class DeleteTablesTest : public AuditedCart {
+ protected:
+  // The restore file this delete kept holds the tables it wrote.
+  void ExpectRestoreFileOfTheCart() {
+    PageMap map;
+    FileTable table;
+    ASSERT_TRUE(ReadRestoreFile(RestoreFilePath(), map, table));
+    EXPECT_EQ(table, NorFileTable());
+    EXPECT_EQ(map, NorPageMap());
+  }
+};
+
+TEST_F(DeleteTablesTest, QueuedFilesHoldNoPagesOnTheCart) {
+  Add("g1.gba", MakeGame({"G1", 200 * 1024, 36, true}));
+  UpdateAll();
+  g_bIgf = 1;
+  ASSERT_EQ(AddFileToCart(MakeFile("hooked.gba", MakeGame({"HOOKED", 64 * 1024, 37, true, true}))),
+            1);
+  ASSERT_EQ(AddFileToCart(MakeFile("small.bin", Pattern(3000, 38))), 1);
+  Delete({"G1"});
+  EXPECT_EQ(audit.Check(), "");
+  ExpectRestoreFileOfTheCart();
+  Restart();
+  EXPECT_EQ(CountFreePages(), kNandPages);
+  UpdateAll();
+  EXPECT_EQ(audit.Check(), "");
+  EXPECT_EQ(CountFreePages(), kNandPages);
+}
+
+TEST_F(DeleteTablesTest, GamesWithChangesWaitingStayOnTheCartWithTheirAreas) {
+  g_bIgf = 1;
+  Add("moved.gba", MakeGame({"MOVED", 100 * 1024, 39, true}));
+  Add("edited.gba", MakeGame({"EDITED", 100 * 1024, 40, true, true}));
+  Add("gone.bin", Pattern(50 * 1024, 41));
+  g_bIgf = 0;
+  UpdateAll();
+  ASSERT_EQ(SetSaveSize("MOVED", 131072), 1);
+  audit.ExpectSave("MOVED", Bytes(8 * 2048, 0xFF));
+  IgfOpening opening = FindIgfGame("EDITED");
+  ASSERT_EQ(opening.result, IgfOpenResult::kOpen);
+  ASSERT_EQ(LoadIgfRows(opening), IgfOpenResult::kOpen);
+  std::vector<CheatEntry> rows(3);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].address = 0x02000000u + static_cast<std::uint32_t>(i);
+  ASSERT_EQ(ApplyIgfEdit(opening, IgfEdit{true, {}, rows}), IgfApplyResult::kStored);
+  audit.ExpectIgf("EDITED", FindIgfRecord("EDITED")->buffer);
+  Delete({"gone"});
+  EXPECT_EQ(audit.Check(), "");
+  ExpectRestoreFileOfTheCart();
+  Restart();
+  EXPECT_EQ(audit.Check(), "");
+  UpdateAll();
+  EXPECT_EQ(audit.Check(), "");
+}
+
+// A page past the end of an area may still link on, as a page written before it did: a
+// backup reads, and a delete frees, only the blocks the entry's sizes give the area, never
+// another file's behind the link.
+TEST_F(DeleteTablesTest, AStaleLinkPastAnAreaLeadsNowhere) {
+  g_bIgf = 1;
+  Add("a.bin", Pattern(100 * 1024, 42));
+  Add("hooked.gba", MakeGame({"HOOKED", 64 * 1024, 43, true, true}));
+  Add("b.bin", Pattern(100 * 1024, 44));
+  UpdateAll();
+  const FileTableEntry a = *FindTableEntryPtr("a");
+  const FileTableEntry hooked = *FindTableEntryPtr("HOOKED");
+  const std::uint32_t b = FindTableEntryPtr("b")->romPage;
+  for (const std::uint32_t block : {a.romPage, hooked.romPage, hooked.igfPage})
+    SetSpareLink(block + 63, b);
+
+  g_BackupParams.name = "a";
+  g_BackupParams.path = (dir / "a.out").string();
+  ASSERT_EQ(RunJob(BackupGameThread, &g_BackupParams).outcome, JobOutcome::kDone);
+  EXPECT_EQ(ReadFile(g_BackupParams.path), Pattern(100 * 1024, 42));
+  Delete({"a", "HOOKED"});
+  EXPECT_EQ(audit.Check(), "");
+  Restart();
+  EXPECT_EQ(CountFreePages(), kNandPages - 50);  // b's pages alone
 }
 
 TEST(AutoBackupName, DateAndUnsafeCharacters) {

@@ -124,12 +124,6 @@ class IgfEditorTest : public CartRig {
       if (g_PageMap[page] == 0xFF) g_PageMap[page] = 0x00;
     }
   }
-
-  void SetSpareLink(std::uint32_t page, std::uint32_t next) {
-    Bytes raw = cable.Cart().ReadPage(page);
-    StoreLe32(raw.data() + 2048 + 4, next);
-    cable.Cart().SetPage(page, raw);
-  }
 };
 
 // ---- opening ----
@@ -421,7 +415,7 @@ void Silence(quarn::vgba::VirtualCable& cable) {
   cable.SetGbaSilent(true);
 }
 void PullMidPage(quarn::vgba::VirtualCable& cable) {
-  cable.UnplugAfterBytes(3000);
+  cable.UnplugAfterBytes(1500);  // inside the first page read
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IgfLinkFaultTest,

@@ -126,6 +126,8 @@ class LinkMonitor {
                        std::uint8_t version);
   void FetchTables(RefreshCause cause, std::function<void(bool)> then);
   void RefreshFailed(const StepEnd& end, std::function<void(bool)> then);
+  // How many waiting changes the next read of the cart's tables drops.
+  std::size_t ChangesTheNextReadDrops() const;
   // What the fetched tables say of the last table write: a message once per difference
   // (naming the damaged entries the fetch left out), and the hold on the writing commands.
   void CheckFetchedTables(bool mapAgreed, std::size_t damaged);

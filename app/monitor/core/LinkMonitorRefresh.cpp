@@ -86,10 +86,7 @@ void LinkMonitor::AfterLoaderHead(RefreshCause cause, std::function<void(bool)> 
 
 void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then) {
   // The changes counted when an upload cleared the tables include every one waiting now.
-  // After a cut table write the queued files are the restore file's, which the restore
-  // brings back: they go with the replaced tables without being said to be dropped.
-  const std::size_t pending =
-      m_bTablesCut ? m_nClearedChanges : std::max(CountPendingChanges(), m_nClearedChanges);
+  const std::size_t pending = std::max(ChangesTheNextReadDrops(), m_nClearedChanges);
   auto replaced = std::make_shared<bool>(false);
   auto agreed = std::make_shared<bool>(true);
   auto damaged = std::make_shared<std::size_t>(0);
@@ -128,6 +125,12 @@ void LinkMonitor::FetchTables(RefreshCause cause, std::function<void(bool)> then
           m_host.ShowMessage(DroppedPendingText(pending), "Quarn Flash");
         }
       });
+}
+
+std::size_t LinkMonitor::ChangesTheNextReadDrops() const {
+  // After a cut table write the restore file holds what the cut job was writing, and the
+  // restore brings that back; whatever else waits goes with the replaced tables.
+  return m_bTablesCut ? CountPendingChangesOutsideRestoreFile() : CountPendingChanges();
 }
 
 void LinkMonitor::RefreshFailed(const StepEnd& end, std::function<void(bool)> then) {

@@ -91,6 +91,12 @@ void LinkMonitor::WatchClient(const CheckReport& report) {
     m_host.EnableOriginalCartItems();
   } else if (m_bRecheck) {
     m_bRecheck = false;
+    if (m_bTablesCut) {
+      // The cart's tables are not what the program holds: they are read again before the
+      // menus come back, and the restore is offered when they need it.
+      RefreshSteps(RefreshCause::kCartFound, {});
+      return;
+    }
     m_host.SetMenuState(2);
   }
   EndFlow();
@@ -126,9 +132,8 @@ void LinkMonitor::StartClientUpload() {
   m_host.SetMenuState(0);
   // The tables are cleared until the cart is read anew once the client runs. What waits for
   // Update All goes, and is said to, only when the tables have really been read; it is
-  // counted now, as the cleared table holds part of it. After a cut table write the
-  // pending entries are the restore file's, not dropped.
-  if (!m_bTablesCut) m_nClearedChanges = std::max(m_nClearedChanges, CountPendingChanges());
+  // counted now, as the cleared table holds part of it.
+  m_nClearedChanges = std::max(m_nClearedChanges, ChangesTheNextReadDrops());
   g_FileTable.fill(FileTableEntry());
   g_PageMap.fill(kPageFree);
   m_host.ShowList(0);

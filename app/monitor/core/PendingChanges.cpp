@@ -6,9 +6,13 @@
 #include "cart/FileTable.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PendingQueue.h"
+#include "cart/RestoreFile.h"
 
-std::size_t CountPendingChanges() {
+namespace {
+
+std::set<std::string> PendingChangeNames() {
   std::set<std::string> names;
   for (std::size_t slot = 0; slot < kListedSlots; ++slot) {
     const FileTableEntry& entry = g_FileTable[slot];
@@ -18,12 +22,30 @@ std::size_t CountPendingChanges() {
     names.insert(file.Key());
   for (const IgfRecord& record : g_pIgfRecords)
     names.insert(record.name);
+  return names;
+}
+
+}  // namespace
+
+std::size_t CountPendingChanges() {
+  return PendingChangeNames().size();
+}
+
+std::size_t CountPendingChangesOutsideRestoreFile() {
+  std::set<std::string> names = PendingChangeNames();
+  PageMap map;
+  FileTable table;
+  if (!ReadRestoreFile(RestoreFilePath(), map, table)) return names.size();
+  for (const FileTableEntry& entry : table) {
+    if (entry.IsUsed()) names.erase(entry.Name());
+  }
   return names.size();
 }
 
 void DropPendingChanges() {
   g_pPendingFiles.clear();
   g_pIgfRecords.clear();
+  ForgetMovedSaveAreas();
   g_nPendingBytes = 0;
 }
 

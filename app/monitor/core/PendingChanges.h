@@ -11,7 +11,11 @@
 // How many files have waiting changes: the names among the queued files, the IGF records
 // and the pending entries of the listed slots.
 std::size_t CountPendingChanges();
-// Empties the queue and the IGF records and zeroes g_nPendingBytes.
+// Of those, how many the restore file's table holds no entry of: after a table write that
+// was cut short, the restore brings the others back, and only these are lost with the
+// tables the next read replaces. All of them when there is no restore file to read.
+std::size_t CountPendingChangesOutsideRestoreFile();
+// Empties the queue, the IGF records and the moved save areas, and zeroes g_nPendingBytes.
 void DropPendingChanges();
 // g_nPendingBytes again from the files still queued (after an Update All that stopped).
 void RecountPendingBytes();
