@@ -1,7 +1,10 @@
 // Delete: removes the named files from the cart (a committed game's save is first copied
 // to the default folder when the automatic save backup is on) and rewrites the tables,
 // after keeping the tables it writes in the restore file (code 7, and no table write, when
-// that fails).
+// that fails). The tables it writes leave out the queued files and the pages reserved for
+// them; the games on the cart with changes that wait for Update All keep their place,
+// committed, with the areas the table names written first (a moved save area fresh, an IGF
+// area from its record).
 #pragma once
 
 #include <string>

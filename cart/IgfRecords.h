@@ -1,5 +1,5 @@
-// IGF areas held in PC memory until Update All writes them: one record per game, in the
-// order they were made. Lookups take the first record whose name matches exactly.
+// IGF areas held in PC memory until the cart's table names them as written (Update All, or a
+// Delete that keeps the game on the cart): one record per game, in the order they were made. Lookups take the first record whose name matches exactly.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,12 @@ class CartAudit {
     m_saves.erase(name);
     m_igf.erase(name);
   }
+  // Expects nothing: a cart formatted anew.
+  void Clear() {
+    m_files.clear();
+    m_saves.clear();
+    m_igf.clear();
+  }
   // The bytes a game's save area, and its IGF area, must hold.
   void ExpectSave(const std::string& name, Bytes save) { m_saves[name] = std::move(save); }
   void ExpectIgf(const std::string& name, Bytes area) { m_igf[name] = std::move(area); }
@@ -102,6 +108,8 @@ class CartAudit {
       if (std::string wrong = Claim("save area", e.savePage + i); !wrong.empty()) return wrong;
       const Bytes page = m_rig.PageData(e.savePage + i);
       save.insert(save.end(), page.begin(), page.end());
+      const std::uint32_t next = i + 1 < e.savePages ? e.savePage + i + 1 : 0xFFFFFFFFu;
+      if (m_rig.SpareWord(e.savePage + i, 4) != next) return "the save area links out of itself";
     }
     const auto known = m_saves.find(e.Name());
     if (known != m_saves.end() && known->second != save) return "the save area holds other bytes";
