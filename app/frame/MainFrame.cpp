@@ -77,7 +77,6 @@ CMainFrame::CMainFrame(CNewQuarnApp& app, QWidget* parent) : QMainWindow(parent)
 }
 
 CMainFrame::~CMainFrame() {
-  SaveBarLayout();
   m_timer->stop();
   m_monitor.reset();  // its link work ends before the link goes
   quarn::SetStatusTextHandler({});

@@ -119,7 +119,8 @@ class CMainFrame : public QMainWindow {
 
   // ---- exit ----
   // The one way the program ends (File Exit, tray Exit, closing the window): refused while
-  // a job or a command holds the cart; otherwise the tray icon goes, the link flag drops,
+  // a job or a command holds the cart; otherwise the bars' places are saved while they
+  // still stand as the user left them, the tray icon goes, the link flag drops,
   // the upload thread is waited for (the window keeps painting) and the program quits.
   void ExitProgram();
   bool IsExiting() const { return m_bExiting; }
@@ -197,7 +198,7 @@ class CMainFrame : public QMainWindow {
   void CreateMenuBar();
   void CreateMenus();
   void CreateToolbar();
-  // Where the bars stand: read from the option store at start, written back at the end.
+  // Where the bars stand: read from the option store at start, written back on exit.
   void RestoreBarLayout();
   void SaveBarLayout();
   void CreateGamePopup();
@@ -224,6 +225,7 @@ class CMainFrame : public QMainWindow {
   std::function<void()> m_tick;
   std::map<int, QAction*> m_actions;
   QMenuBar* m_menuBar = nullptr;
+  QToolBar* m_menuBarHolder = nullptr;  // the tool bar that carries the menu bar
   StatusPanes* m_status = nullptr;
   ClientPanes* m_panes = nullptr;
   QTimer* m_timer = nullptr;

@@ -2,9 +2,13 @@
 // in a tool bar of its own (as a column of menu buttons when it stands on the left or
 // right), and the button bar. Where they stand is kept in the option store between starts.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/NewQuarnApp.h"
 #include "app/frame/MainFrame.h"
@@ -15,6 +19,13 @@ namespace {
 // base64), and the version of that state; a state of another version is not applied.
 const QString kBarLayoutKey = QStringLiteral("BarLayout");
 constexpr int kBarLayoutVersion = 1;
+
+// Whether any part of `place` (screen coordinates) lies on one of the screens.
+bool IsOnAScreen(const QRect& place) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const QScreen* screen) { return screen->geometry().intersects(place); });
+}
 
 }  // namespace
 
@@ -29,6 +40,7 @@ QToolBar* CMainFrame::AddDockingBar(const QString& title, const QString& name) {
 
 void CMainFrame::CreateMenuBar() {
   QToolBar* holder = AddDockingBar(QStringLiteral("Menu Bar"), QStringLiteral("MenuBar"));
+  m_menuBarHolder = holder;
   // The menu bar cannot be hidden: it is the only way to many commands.
   holder->toggleViewAction()->setVisible(false);
   m_menuBar = new QMenuBar(holder);
@@ -61,6 +73,15 @@ void CMainFrame::CreateMenuBar() {
 void CMainFrame::RestoreBarLayout() {
   const QString saved = m_app.Options().Text(kBarLayoutKey);
   if (!saved.isEmpty()) restoreState(QByteArray::fromBase64(saved.toLatin1()), kBarLayoutVersion);
+  // A bar that floated on a screen which is not there any more docks at the top again.
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    if (bar->isFloating() && !IsOnAScreen(bar->geometry())) {
+      addToolBarBreak(Qt::TopToolBarArea);
+      addToolBar(Qt::TopToolBarArea, bar);
+    }
+  }
+  // The menu bar is the only way to many commands: it is shown whatever was saved.
+  m_menuBarHolder->show();
 }
 
 void CMainFrame::SaveBarLayout() {

@@ -63,7 +63,10 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
   for (MenuPlace place : {MenuPlace::kFile, MenuPlace::kGame, MenuPlace::kFileFolder,
                           MenuPlace::kTools, MenuPlace::kOptions, MenuPlace::kHelp}) {
-    QMenu* menu = m_menuBar->addMenu(QString::fromLatin1(MenuTitle(place)));
+    // The menus belong to the window, not to the menu bar: on a side the menu bar is hidden
+    // (and so disabled) while the column's buttons open the same menus.
+    auto* menu = new QMenu(QString::fromLatin1(MenuTitle(place)), this);
+    m_menuBar->addMenu(menu);
     QMenu* submenu = nullptr;
     QString submenuTitle;
     for (const CommandRow& row : CommandTable()) {

@@ -26,6 +26,9 @@ void CMainFrame::ExitProgram() {
     return;
   }
   m_bExiting = true;
+  // Before anything closes: a floating bar is a window of its own, hidden once the program
+  // quits.
+  SaveBarLayout();
   m_routes.Clear();  // what waited for the link check is not done any more
   m_timer->stop();
   m_tray->Remove();

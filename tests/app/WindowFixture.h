@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+#include "app/frame/CommandIds.h"
 #include "app/frame/MainFrame.h"
 #include "cart/CartEngine.h"
 #include "platform/vgba/VirtualCable.h"
@@ -42,9 +44,26 @@ struct WindowFixture {
   WindowFixture(const WindowFixture&) = delete;
   WindowFixture& operator=(const WindowFixture&) = delete;
 
-  // Ends the program and starts it again on the same folders and option store; true when
-  // the new window is up.
-  bool Restart() {
+  // Ends the program as the user does and starts it again on the same folders and option
+  // store; true when the program ended and the new window is up. `end` (File > Exit when
+  // none) runs in the program's event loop, which returns as it does in main() once the
+  // program quits; a refused end fails the restart.
+  bool Restart(const std::function<void()>& end = {}) {
+    bool ended = false;
+    QTimer::singleShot(0, frame, [&] {
+      if (end) {
+        end();
+      } else {
+        frame->Action(cmd::kAppExit)->trigger();
+      }
+      ended = frame->IsExiting();
+      if (!ended) QCoreApplication::exit(1);
+    });
+    QTimer stuck;  // an end that never comes fails the restart instead of hanging it
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    stuck.start(30000);
+    if (QApplication::exec() != 0 || !ended) return false;
     frame = nullptr;
     app.reset();
     if (!Start()) return false;

@@ -4,11 +4,17 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
+#include "app/frame/CommandIds.h"
 #include "app/frame/CommandTable.h"
+#include "link/OptionFlags.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {
@@ -43,6 +49,84 @@ bool IsDrawn(const QPixmap& picture) {
     }
   }
   return false;
+}
+
+// The items of an open menu as the user sees them, submenus' items after their title:
+// "text" when it may be chosen, "text (grayed)" when not.
+QStringList ShownItems(const QMenu* menu) {
+  QStringList items;
+  for (QAction* item : menu->actions()) {
+    if (item->isSeparator()) continue;
+    const bool choosable = menu->isEnabled() && item->isEnabled();
+    items << (choosable ? item->text() : item->text() + " (grayed)");
+    if (item->menu() != nullptr) items += ShownItems(item->menu());
+  }
+  return items;
+}
+
+// The menu that is open now, or null.
+QMenu* OpenMenu() {
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Presses `button` as the user does; while the menu it opens is open, `inMenu` runs on it
+// (null when none opened), then the menu is closed unless `inMenu` chose an item.
+void PressMenuButton(QToolButton* button, const std::function<void(QMenu*)>& inMenu) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    QMenu* menu = OpenMenu();
+    inMenu(menu);
+    if (menu != nullptr && menu->isVisible()) menu->close();
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  if (!ran) WindowFixture::RunUntil([&] { return ran; });
+}
+
+// Clicks the menu bar's title `index` and returns the menu it opened.
+QMenu* OpenFromMenuBar(QMenuBar* bar, int index) {
+  QAction* title = bar->actions().at(index);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+  WindowFixture::RunUntil([] { return OpenMenu() != nullptr; }, 2000);
+  return OpenMenu();
+}
+
+// The column's buttons that open menus, in their order.
+QList<QToolButton*> MenuButtons(QToolBar* holder) {
+  QList<QToolButton*> buttons;
+  for (QToolButton* button : holder->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->menu() != nullptr) buttons << button;
+  }
+  return buttons;
+}
+
+// Drags `bar` by its handle as the user does and lets it go with the pointer at `to` (screen
+// coordinates), away from every dock: the bar floats there.
+void DragByHandle(QToolBar* bar, const QPoint& to) {
+  QStyleOptionToolBar option;
+  option.initFrom(bar);
+  option.features = QStyleOptionToolBar::Movable;
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  const QPoint handle =
+      bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+  QTest::mouseMove(bar, handle + QPoint(0, bar->height() + 40));  // out of its dock: it comes loose
+  QTest::mouseMove(bar, bar->mapFromGlobal(to));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(to));
+}
+
+// Chooses File > Exit from the menu bar, wherever it stands, as the user does.
+void ExitFromMenuBar(CMainFrame* frame) {
+  QMenu* file = OpenFromMenuBar(frame->menuBar(), 0);
+  if (file == nullptr) return;
+  QTest::mouseClick(file, Qt::LeftButton, {},
+                    file->actionGeometry(frame->Action(cmd::kAppExit)).center());
+}
+
+// A place on the screen below the window, `right` pixels from the screen's left.
+QPoint BelowTheWindow(CMainFrame* frame, int right) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  return {screen.left() + right, frame->frameGeometry().bottom() + 20};
 }
 
 }  // namespace
@@ -97,6 +181,61 @@ class FrameBarsTest : public QObject {
     QTRY_VERIFY(fx.frame->menuBar()->isVisible());
   }
 
+  void aMenuBarOnASideRunsTheSameMenusAsOnTop_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("side");
+    QTest::newRow("cart not ready, left") << 0 << int(Qt::LeftToolBarArea);
+    QTest::newRow("cart ready, left") << 2 << int(Qt::LeftToolBarArea);
+    QTest::newRow("cart ready, right") << 2 << int(Qt::RightToolBarArea);
+  }
+  void aMenuBarOnASideRunsTheSameMenusAsOnTop() {
+    QFETCH(int, mode);
+    QFETCH(int, side);
+    WindowFixture fx;
+    QVERIFY(fx.frame);
+    fx.frame->SetMenuState(mode);
+    QMenuBar* bar = fx.frame->menuBar();
+    QList<QStringList> onTop;
+    for (int i = 0; i < bar->actions().size(); ++i) {
+      QMenu* menu = OpenFromMenuBar(bar, i);
+      QVERIFY(menu);
+      onTop << ShownItems(menu);
+      menu->close();
+    }
+    QVERIFY(onTop.first().contains("E&xit"));
+
+    QToolBar* holder = MenuBarHolder(fx.frame);
+    fx.frame->addToolBar(static_cast<Qt::ToolBarArea>(side), holder);
+    QTRY_VERIFY(!bar->isVisible());
+    const QList<QToolButton*> buttons = MenuButtons(holder);
+    QCOMPARE(buttons.size(), onTop.size());
+    for (int i = 0; i < buttons.size(); ++i) {
+      QVERIFY(buttons[i]->isVisible());
+      QStringList shown;
+      PressMenuButton(buttons[i], [&](QMenu* menu) {
+        if (menu != nullptr) shown = ShownItems(menu);
+      });
+      QCOMPARE(shown, onTop[i]);
+    }
+
+    // An item chosen from the column runs its command: Options > IGF, then File > Exit.
+    const auto choose = [&](int id) {
+      QAction* item = fx.frame->Action(id);
+      for (QToolButton* button : buttons) {
+        if (!button->menu()->actions().contains(item)) continue;
+        PressMenuButton(button, [&](QMenu* menu) {
+          QVERIFY(menu);
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        });
+      }
+    };
+    const int igf = g_bIgf;
+    choose(cmd::kIgf);
+    QCOMPARE(int(g_bIgf), igf == 0 ? 1 : 0);
+    choose(cmd::kAppExit);
+    QVERIFY(fx.frame->IsExiting());
+  }
+
   void barsStandWhereTheyWereLeftAfterARestart() {
     WindowFixture fx;
     QVERIFY(fx.frame);
@@ -115,6 +254,102 @@ class FrameBarsTest : public QObject {
     QVERIFY(fx.Restart());
     QCOMPARE(fx.frame->toolBarArea(MenuBarHolder(fx.frame)), Qt::RightToolBarArea);
     QCOMPARE(fx.frame->toolBarArea(ButtonBar(fx.frame)), Qt::TopToolBarArea);
+  }
+
+  void floatingBarsComeBackWhereTheyFloatedAfterARestart_data() {
+    QTest::addColumn<bool>("screenGone");
+    QTest::addColumn<int>("end");  // File > Exit from the floating bar, tray Exit, or 0: closed
+    QTest::newRow("File Exit") << false << cmd::kAppExit;
+    QTest::newRow("tray Exit") << false << cmd::kTrayExit;
+    QTest::newRow("window closed") << false << 0;
+    QTest::newRow("their screen has gone") << true << cmd::kAppExit;
+  }
+  void floatingBarsComeBackWhereTheyFloatedAfterARestart() {
+    QFETCH(bool, screenGone);
+    QFETCH(int, end);
+    WindowFixture fx;
+    QVERIFY(fx.frame);
+    QVERIFY(QTest::qWaitForWindowExposed(fx.frame));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint menuPlace = BelowTheWindow(fx.frame, 40);
+    const QPoint buttonPlace = BelowTheWindow(fx.frame, 420);
+    QVERIFY(screen.contains(menuPlace) && screen.contains(buttonPlace));
+    DragByHandle(MenuBarHolder(fx.frame), menuPlace);
+    DragByHandle(ButtonBar(fx.frame), buttonPlace);
+    QVERIFY(MenuBarHolder(fx.frame)->isFloating());
+    QVERIFY(ButtonBar(fx.frame)->isFloating());
+    if (screenGone) {
+      // Floated on a screen that is not there at the next start.
+      MenuBarHolder(fx.frame)->move(screen.bottomRight() + QPoint(3000, 100));
+      ButtonBar(fx.frame)->move(screen.bottomRight() + QPoint(100, 3000));
+    }
+    const QPoint menuAt = MenuBarHolder(fx.frame)->pos();
+    const QPoint buttonsAt = ButtonBar(fx.frame)->pos();
+
+    QVERIFY(fx.Restart([&] {
+      if (end == cmd::kAppExit) {
+        ExitFromMenuBar(fx.frame);
+      } else if (end == cmd::kTrayExit) {
+        fx.frame->Action(cmd::kTrayExit)->trigger();
+      } else {
+        fx.frame->close();
+      }
+    }));
+    QToolBar* holder = MenuBarHolder(fx.frame);
+    QToolBar* buttons = ButtonBar(fx.frame);
+    QVERIFY(holder->isVisible());
+    QVERIFY(buttons->isVisible());
+    if (screenGone) {
+      QVERIFY(!holder->isFloating());
+      QVERIFY(!buttons->isFloating());
+      QCOMPARE(fx.frame->toolBarArea(holder), Qt::TopToolBarArea);
+      QCOMPARE(fx.frame->toolBarArea(buttons), Qt::TopToolBarArea);
+      QVERIFY(fx.frame->rect().contains(holder->geometry()));
+    } else {
+      QVERIFY(holder->isFloating());
+      QVERIFY(buttons->isFloating());
+      QCOMPARE(holder->pos(), menuAt);
+      QCOMPARE(buttons->pos(), buttonsAt);
+    }
+    QVERIFY(fx.frame->menuBar()->isVisible());
+    // Its menus still run their commands.
+    ExitFromMenuBar(fx.frame);
+    QVERIFY(fx.frame->IsExiting());
+  }
+
+  void aMenuBarSavedHiddenIsShownAtStart_data() {
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("docked") << false;
+    QTest::newRow("floating") << true;
+  }
+  void aMenuBarSavedHiddenIsShownAtStart() {
+    QFETCH(bool, floating);
+    QByteArray layout;
+    QPoint floatedAt;
+    {
+      WindowFixture fx;
+      QVERIFY(fx.frame);
+      QToolBar* holder = MenuBarHolder(fx.frame);
+      if (floating) {
+        DragByHandle(holder, BelowTheWindow(fx.frame, 40));
+        QVERIFY(holder->isFloating());
+        floatedAt = holder->pos();
+      }
+      holder->close();
+      QVERIFY(holder->isHidden());
+      layout = fx.frame->saveState(1);
+    }
+    WindowFixture fx([&](StartupEnvironment& env) {
+      QVERIFY(
+          COptionStore(env.options).SetText("BarLayout", QString::fromLatin1(layout.toBase64())));
+    });
+    QVERIFY(fx.frame);
+    QToolBar* holder = MenuBarHolder(fx.frame);
+    QVERIFY(holder->isVisible());
+    QCOMPARE(holder->isFloating(), floating);
+    if (floating) QCOMPARE(holder->pos(), floatedAt);
+    ExitFromMenuBar(fx.frame);
+    QVERIFY(fx.frame->IsExiting());
   }
 
   void aDamagedSavedLayoutLeavesTheBarsInTheirPlaces_data() {
