@@ -1,11 +1,10 @@
 // Adding a 32 MB game with AddFileToCart (IGF on) from a file in the page cache, beside the
 // least that the add must do: one read of the file and one copy of the image (the queue's
-// own copy), each into a fresh mapping as the add's two buffers are, and the same into
+// own copy), each into fresh image memory as the add's two buffers are, and the same into
 // buffers already touched. Times
 // in milliseconds, the best of several runs taken in turn, so that a change of the machine's load
 // hits both alike; and the pages each touched for the first time, which tell the buffers filled or
 // copied: the add should touch no more than the floor does.
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "cart/CartEngine.h"
 #include "cart/JobSignals.h"
 #include "link/OptionFlags.h"
+#include "mem/ImageBuffer.h"
 
 namespace {
 
@@ -65,19 +65,6 @@ void WriteGame(const fs::path& path) {
       .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
 }
 
-// A fresh anonymous mapping: every page is touched for the first time when written.
-struct FreshBuffer {
-  FreshBuffer()
-      : bytes(static_cast<std::uint8_t*>(mmap(nullptr, kGameBytes, PROT_READ | PROT_WRITE,
-                                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {
-    if (bytes == MAP_FAILED) std::abort();
-  }
-  ~FreshBuffer() { munmap(bytes, kGameBytes); }
-  FreshBuffer(const FreshBuffer&) = delete;
-  FreshBuffer& operator=(const FreshBuffer&) = delete;
-  std::uint8_t* bytes;
-};
-
 void ReadFile(const fs::path& path, std::uint8_t* out) {
   std::ifstream file(path, std::ios::binary);
   file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(kGameBytes));
@@ -97,9 +84,9 @@ int main() {
   Figure fresh, warm, add;
   for (int round = 0; round < kRounds; ++round) {
     Measure(fresh, [&] {
-      FreshBuffer read, copy;
-      ReadFile(game, read.bytes);
-      std::memcpy(copy.bytes, read.bytes, kGameBytes);
+      ImageBuffer read(kGameBytes), copy(kGameBytes);
+      ReadFile(game, read.data());
+      std::memcpy(copy.data(), read.data(), kGameBytes);
     });
     Measure(warm, [&] {
       ReadFile(game, readWarm.data());

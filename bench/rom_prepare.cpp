@@ -1,9 +1,10 @@
-// Cost of preparing a 32 MB game image for the cart (PrepareRom, then PatchIgf), as a ratio to
-// one memcpy of the image measured in the same run (the goal: at most 2.5), with both times in
-// milliseconds, since the ratio moves with the machine's load, and the number of whole passes
-// over the image that the searches made. Three images: random bytes; one that is mostly 0x00
-// and 0xFF megabytes with its save tag, library code and key reads near the end; and a game
-// of 4 MB of code padded with 0xFF to 32 MB, which trimming cuts back.
+// Cost of preparing a 32 MB game image for the cart (PrepareRom, then PatchIgf) in image
+// memory, where the add prepares it, as a ratio to one memcpy of the image into that memory
+// measured in the same run (the goal: at most 2.5), with both times in milliseconds, since
+// the ratio moves with the machine's load, and the number of whole passes over the image that
+// the searches made. Three images: random bytes; one that is mostly 0x00 and 0xFF megabytes
+// with its save tag, library code and key reads near the end; and a game of 4 MB of code
+// padded with 0xFF to 32 MB, which trimming cuts back.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "cart/imageprep/ImageScanCount.h"
 #include "cart/imageprep/SavePatchRows.h"
 #include "cart/imageprep/SaveTypeDetect.h"
+#include "mem/ImageBuffer.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ double Best(Reset reset, Work work) {
 }
 
 void Report(const char* name, const std::vector<std::uint8_t>& pristine) {
-  std::vector<std::uint8_t> work(pristine.size());
+  ImageBuffer work(pristine.size());
   std::vector<std::uint8_t> page(kIgfPageSize);
   std::uint32_t size = 0;
   std::uint8_t hooks = 0;

@@ -4,8 +4,9 @@
 //
 // Every figure is the least processor time of several runs of decoding alone, in this
 // one run:
-// - ours: RarExtractToMemory into a fresh, empty buffer each run, as the add's extraction
-//   calls it, so the output's allocation and the first touch of its pages are counted;
+// - ours: RarExtractToMemory into a fresh, empty image buffer each run, as the add's
+//   extraction calls it, so the output's allocation and the first touch of its pages are
+//   counted;
 // - ours, warm: into the buffer kept from the run before (printed, not compared);
 // - ours, fresh process: one extraction timed inside a new process (printed, not compared);
 // - unar: the whole process writing the member to /dev/null, less the same process on a
@@ -112,22 +113,22 @@ BenchArchive Make(const fs::path& dir, const char* label, const char* file, rare
 // contenders alternate, so that a change of the machine's load meets them alike.
 
 // Ours into `buffer`: an empty one for the add's path, the one of the run before for warm.
-double TimeOurs(const BenchArchive& a, std::vector<std::uint8_t>& buffer) {
+double TimeOurs(const BenchArchive& a, ImageBuffer& buffer) {
   std::uint32_t size = 0;
   const double start = bench::ProcessSeconds();
   const int ok = RarExtractToMemory(buffer, size, a.member, a.path.string(), nullptr);
   const double s = Since(start);
-  return ok && size == a.data.size() && buffer == a.data ? s : 0;
+  return ok && size == a.data.size() && std::ranges::equal(buffer, a.data) ? s : 0;
 }
 
 double TimeOursFreshBuffer(const BenchArchive& a) {
-  std::vector<std::uint8_t> buffer;
+  ImageBuffer buffer;
   return TimeOurs(a, buffer);
 }
 
 // One extraction in this process, as the fresh-process child runs it.
 int RunFreshChild(const char* archive, const char* member) {
-  std::vector<std::uint8_t> buffer;
+  ImageBuffer buffer;
   std::uint32_t size = 0;
   const double start = bench::ProcessSeconds();
   const int ok = RarExtractToMemory(buffer, size, member, archive, nullptr);
@@ -199,7 +200,7 @@ struct Figures {
 Figures Measure(const std::string& self, const BenchArchive& a, const BenchArchive& tiny,
                 std::string& refusal) {
   Figures f;
-  std::vector<std::uint8_t> warmBuffer;
+  ImageBuffer warmBuffer;
   for (int run = 0; run < kRuns; ++run) {
     f.ours.Add(TimeOursFreshBuffer(a));
     f.warm.Add(TimeOurs(a, warmBuffer));

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <new>
 #include <span>
 
 #include "cart/AddImage.h"
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
+#include "mem/ImageBuffer.h"
 
 namespace {
 
@@ -56,16 +56,14 @@ int AddFileToCart(const std::string& path) {
   const std::string ext = GetExtension(path);
   const bool game = ext == "gba";
 
-  // The file is read straight into a buffer that nothing fills first; only the room behind
-  // the image (at most a few hundred bytes) is cleared.
-  const std::size_t capacity = game ? GameImageBufferSize(length) : length;
-  std::unique_ptr<std::uint8_t[]> buffer;
+  // The file is read straight into image memory that nothing fills first; only the room
+  // behind the image (at most a few hundred bytes) is cleared.
+  ImageBuffer image;
   try {
-    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    image.resize(game ? GameImageBufferSize(length) : length);
   } catch (const std::bad_alloc&) {
     return Fail(kErrNoMemory);
   }
-  const std::span<std::uint8_t> image(buffer.get(), capacity);
   std::fill(image.begin() + length, image.end(), 0);
   if (!ReadWhole(file, image, length)) {
     return Fail(kErrOpenFile);

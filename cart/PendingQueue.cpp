@@ -16,11 +16,9 @@ int QueuePendingFile(PageList& romPages, PageList& savePages, const std::uint8_t
     node.size = size;
     const std::uint32_t rounded = (size + kPageDataSize - 1) / kPageDataSize * kPageDataSize;
     // One copy of the image; only the rest of its last page is filled with 0xFF.
-    node.data.reserve(rounded);
-    if (size != 0) {
-      node.data.assign(data, data + size);
-    }
-    node.data.resize(rounded, 0xFF);
+    node.data.resize(rounded);
+    std::copy_n(data, size, node.data.begin());
+    std::fill(node.data.begin() + size, node.data.end(), 0xFF);
     g_pPendingFiles.push_front(std::move(node));
   } catch (const std::bad_alloc&) {
     return 0;

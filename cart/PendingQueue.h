@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <vector>
 
 #include "cart/PageList.h"
+#include "mem/ImageBuffer.h"
 
 constexpr std::size_t kPendingNameMax = 256;
 constexpr std::size_t kRomTitleSize = 12;
 
 struct PendingFile {
-  std::string name;                // the entry's table name, at most 256 characters
-  std::vector<std::uint8_t> data;  // roundedSize bytes: the image, then 0xFF
-  std::uint32_t size = 0;          // bytes of the image (what g_nPendingBytes counts)
-  std::string title;               // games: the 12-byte ROM title; other files: empty
-  PageList romPages;               // data pages reserved by the add
-  PageList savePages;              // save pages (empty for other files and unsaved games)
+  std::string name;        // the entry's table name, at most 256 characters
+  ImageBuffer data;        // roundedSize bytes: the image, then 0xFF
+  std::uint32_t size = 0;  // bytes of the image (what g_nPendingBytes counts)
+  std::string title;       // games: the 12-byte ROM title; other files: empty
+  PageList romPages;       // data pages reserved by the add
+  PageList savePages;      // save pages (empty for other files and unsaved games)
 
   std::uint32_t RoundedSize() const { return static_cast<std::uint32_t>(data.size()); }
   // The node's key: its title when it has one, else its name.

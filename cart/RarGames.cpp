@@ -26,8 +26,7 @@ std::string GbaArchivePassword() {
   return g_gbaArchivePassword;
 }
 
-int ExtractGbaFromRar(const std::string& archivePath, std::vector<std::uint8_t>& buffer,
-                      std::uint32_t& size) {
+int ExtractGbaFromRar(const std::string& archivePath, ImageBuffer& buffer, std::uint32_t& size) {
   buffer.clear();
   size = 0;
   RarList members;
@@ -70,13 +69,14 @@ int AddGbaFromMemory(const std::string& name, const std::uint8_t* image, std::ui
     g_nCartError = kErrNoSpace;  // more than the whole NAND: not worth a copy
     return 0;
   }
-  std::vector<std::uint8_t> copy;
+  ImageBuffer copy;
   try {
-    copy.assign(GameImageBufferSize(size), 0);
+    copy.resize(GameImageBufferSize(size));
   } catch (const std::bad_alloc&) {
     g_nCartError = kErrNoMemory;
     return 0;
   }
   std::copy_n(image, size, copy.begin());
+  std::fill(copy.begin() + size, copy.end(), 0);
   return AddImageToSlot(slot, copy, size, true, name, "gba");
 }

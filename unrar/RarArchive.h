@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mem/ImageBuffer.h"
+
 // One member as its file header describes it.
 struct RarListEntry {
   std::string name;  // at most 259 bytes, up to the first NUL
@@ -42,12 +44,11 @@ void RarFreeList(RarList& list);
 // buffer is emptied and size is 0. password (may be null or empty) is used only for
 // encrypted members. The member is decoded into buffer itself, whose storage is used again
 // when it is large enough, so a caller that extracts again may hand the same buffer back.
-int RarExtractToMemory(std::vector<std::uint8_t>& buffer, std::uint32_t& size,
-                       const std::string& memberName, const std::string& archivePath,
-                       const char* password);
-int RarExtractToMemory(std::vector<std::uint8_t>& buffer, std::uint32_t& size,
-                       const std::string& memberName, std::span<const std::uint8_t> archive,
-                       const char* password);
+// An empty buffer takes image memory (mem/ImageBuffer.h), whose first touch is cheap.
+int RarExtractToMemory(ImageBuffer& buffer, std::uint32_t& size, const std::string& memberName,
+                       const std::string& archivePath, const char* password);
+int RarExtractToMemory(ImageBuffer& buffer, std::uint32_t& size, const std::string& memberName,
+                       std::span<const std::uint8_t> archive, const char* password);
 
 // Whether two member names are the same, with "\\" and "/" alike and case ignored.
 bool RarNameMatches(const std::string& wanted, const std::string& member);

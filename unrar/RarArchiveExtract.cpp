@@ -99,8 +99,7 @@ int RarExtractFile(UnpackState& state) {
   return 0;
 }
 
-int Extract(std::vector<std::uint8_t>& buffer, std::uint32_t& size, UnpackState& state,
-            const char* password) {
+int Extract(ImageBuffer& buffer, std::uint32_t& size, UnpackState& state, const char* password) {
   InitDebugLogOnce();
   InitCrcTable();
   state.output = &buffer;
@@ -126,18 +125,16 @@ int Extract(std::vector<std::uint8_t>& buffer, std::uint32_t& size, UnpackState&
 
 }  // namespace
 
-int RarExtractToMemory(std::vector<std::uint8_t>& buffer, std::uint32_t& size,
-                       const std::string& memberName, const std::string& archivePath,
-                       const char* password) {
+int RarExtractToMemory(ImageBuffer& buffer, std::uint32_t& size, const std::string& memberName,
+                       const std::string& archivePath, const char* password) {
   UnpackState state;
   state.wantedName = memberName;
   state.archivePath = archivePath;
   return Extract(buffer, size, state, password);
 }
 
-int RarExtractToMemory(std::vector<std::uint8_t>& buffer, std::uint32_t& size,
-                       const std::string& memberName, std::span<const std::uint8_t> archive,
-                       const char* password) {
+int RarExtractToMemory(ImageBuffer& buffer, std::uint32_t& size, const std::string& memberName,
+                       std::span<const std::uint8_t> archive, const char* password) {
   UnpackState state;
   state.wantedName = memberName;
   state.archivePath = "(memory)";

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
+#include "mem/ImageBuffer.h"
 #include "unrar/RarCrypt.h"
 #include "unrar/RarHeaders.h"
 #include "unrar/RarInput.h"
@@ -23,8 +22,8 @@ struct UnpackState {
   RarFileHeader fileHeader;
   std::uint64_t blockStart = 0;
   std::uint64_t nextBlock = 0;
-  std::vector<std::uint8_t>* output = nullptr;  // the caller's buffer, for the wanted member
-  std::size_t allocated = 0;                    // bytes made ready in it
+  ImageBuffer* output = nullptr;  // the caller's buffer, for the wanted member
+  std::size_t allocated = 0;      // bytes made ready in it
   std::uint32_t produced = 0;
   std::uint32_t producedCrc = 0;  // the CRC-32 of the bytes produced
   bool isWanted = false;

@@ -129,7 +129,7 @@ void TakeWithOurDecoder(const std::string& archivePath, const RarList& members,
     result.error = kTooLarge;
     return;
   }
-  std::vector<std::uint8_t> bytes;
+  ImageBuffer bytes;
   std::uint32_t size = 0;
   if (!RarExtractToMemory(bytes, size, game->name, archivePath, nullptr)) {
     result.error = kDamaged;

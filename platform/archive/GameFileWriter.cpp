@@ -51,7 +51,7 @@ void GameFileWriter::Abandon() {
 }
 
 std::string WriteGameFile(const std::string& folder, const std::string& memberName,
-                          const std::vector<std::uint8_t>& bytes) {
+                          std::span<const std::uint8_t> bytes) {
   GameFileWriter writer;
   if (!writer.Open(folder, memberName) || !writer.Write(bytes.data(), bytes.size())) return {};
   return writer.Finish();

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 class GameFileWriter {
  public:
@@ -31,4 +31,4 @@ class GameFileWriter {
 
 // The path written, or empty when the name is unusable or the file exists already.
 std::string WriteGameFile(const std::string& folder, const std::string& memberName,
-                          const std::vector<std::uint8_t>& bytes);
+                          std::span<const std::uint8_t> bytes);

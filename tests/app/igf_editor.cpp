@@ -49,7 +49,7 @@ struct EngineState {
     for (const IgfRecord& r : g_pIgfRecords)
       s.records.emplace_back(r.name, r.buffer);
     for (const PendingFile& f : g_pPendingFiles)
-      s.images.push_back(f.data);
+      s.images.emplace_back(f.data.begin(), f.data.end());
     return s;
   }
   bool operator==(const EngineState&) const = default;
@@ -439,8 +439,10 @@ class IgfEditorTest : public QObject {
     // The images as an add without IGF prepares them, for the expected bytes.
     QVERIFY(ed.Add("FIRST", 2, false, 11));
     QVERIFY(ed.Add("SECOND", 1, false, 12));
-    const Bytes firstPlain = FindPendingFile("FIRST")->data;
-    const Bytes secondPlain = FindPendingFile("SECOND")->data;
+    const ImageBuffer& firstQueued = FindPendingFile("FIRST")->data;
+    const Bytes firstPlain(firstQueued.begin(), firstQueued.end());
+    const ImageBuffer& secondQueued = FindPendingFile("SECOND")->data;
+    const Bytes secondPlain(secondQueued.begin(), secondQueued.end());
     ResetCartEngine();
     ed.Refresh();
 

@@ -55,7 +55,7 @@ TEST_F(BackupTest, GameComesBackWithoutPatchesOrHooks) {
   g_bIgf = 1;
   const Bytes rom = MakeGame({"HOOKGAME", 100 * 1024, 42, true, true});
   ASSERT_EQ(AddFileToCart(MakeFile("hook.gba", rom)), 1);
-  ASSERT_NE(g_pPendingFiles.front().data, Bytes(rom.begin(), rom.end()));  // hooked in place
+  ASSERT_NE(g_pPendingFiles.front().data, ImageBuffer(rom.begin(), rom.end()));  // hooked in place
   Commit();
   FileTableEntry e;
   ASSERT_EQ(FindTableEntry("HOOKGAME", e), 1);

@@ -167,7 +167,7 @@ TEST_F(CableCutTest, CommittedPagesStayUsedOverAnErasedPageMap) {
   const Bytes first = Pattern(200 * 1024, 4);
   Add("first.bin", first);
   Add("hook.gba", MakeGame({"HOOKED", 100 * 1024, 5, true, true}));
-  const Bytes hooked = g_pPendingFiles.front().data;
+  const Bytes hooked(g_pPendingFiles.front().data.begin(), g_pPendingFiles.front().data.end());
   const Bytes igfArea(FindIgfBuffer("HOOKED"), FindIgfBuffer("HOOKED") + 2048);
   Commit();
   const PageMap sound = g_PageMap;
@@ -232,7 +232,8 @@ TEST_F(CableCutTest, RefreshDropsTheQueueOfEntriesItDroppedAndReAddsWriteTheirOw
   EXPECT_EQ(TablesMatchRestoreFile(), RestoreFileMatch::kMatch);
 
   addAll();
-  const Bytes hooked = FindPendingFile("HOOKGAME")->data;
+  const ImageBuffer& queued = FindPendingFile("HOOKGAME")->data;
+  const Bytes hooked(queued.begin(), queued.end());
   Commit();
   ExpectData("first", first);
   ExpectData("a", a);

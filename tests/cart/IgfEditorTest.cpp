@@ -60,7 +60,7 @@ struct EngineState {
       s.records.emplace_back(r.name, r.buffer, pages);
     }
     for (const PendingFile& f : g_pPendingFiles)
-      s.images.push_back(f.data);
+      s.images.emplace_back(f.data.begin(), f.data.end());
     return s;
   }
   bool operator==(const EngineState&) const = default;
@@ -116,7 +116,10 @@ class IgfEditorTest : public CartRig {
     return FindIgfBuffer(name) + IgfHookBlockOffset(i);
   }
 
-  static const Bytes& QueuedImage(const std::string& title) { return FindPendingFile(title)->data; }
+  static Bytes QueuedImage(const std::string& title) {
+    const ImageBuffer& image = FindPendingFile(title)->data;
+    return Bytes(image.begin(), image.end());
+  }
 
   // Marks every free block used, so that no allocation finds one.
   static void FillFreeBlocks() {

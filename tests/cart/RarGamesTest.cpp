@@ -24,11 +24,11 @@ class RarGamesTest : public AddRig {
 
   struct Extracted {
     int result;
-    Bytes buffer;
+    ImageBuffer buffer;
     std::uint32_t size;
   };
   Extracted Extract(const std::string& name) {
-    Extracted out{0, Bytes(5, 0xEE), 77};
+    Extracted out{0, ImageBuffer(5, 0xEE), 77};
     out.result = ExtractGbaFromRar((dir / name).string(), out.buffer, out.size);
     if (!out.result) {
       EXPECT_TRUE(out.buffer.empty());
@@ -45,7 +45,7 @@ TEST_F(RarGamesTest, TheFirstGbaMemberComesOutWhateverTheCaseOfItsExtension) {
   const Extracted e = Extract("one.rar");
   ASSERT_EQ(e.result, 1);
   EXPECT_EQ(e.size, game.size());
-  EXPECT_EQ(e.buffer, game);
+  EXPECT_TRUE(std::ranges::equal(e.buffer, game));
 }
 
 TEST_F(RarGamesTest, OnlyTheFirstOfTwoGamesIsTried) {
@@ -55,7 +55,7 @@ TEST_F(RarGamesTest, OnlyTheFirstOfTwoGamesIsTried) {
            {Member{"first.gba", first, Mode::Stored}, Member{"second.gba", second, Mode::Lz}});
   const Extracted good = Extract("two.rar");
   ASSERT_EQ(good.result, 1);
-  EXPECT_EQ(good.buffer, first);
+  EXPECT_TRUE(std::ranges::equal(good.buffer, first));
 
   // Damage the first game's stored bytes: its check fails and the second is left alone.
   Bytes archive = rarenc::BuildArchive(
@@ -89,7 +89,7 @@ TEST_F(RarGamesTest, EncryptedGamesNeedThePasswordSetting) {
   SetGbaArchivePassword("k3y-8chr");
   const Extracted e = Extract("secret.rar");
   ASSERT_EQ(e.result, 1);
-  EXPECT_EQ(e.buffer, game);
+  EXPECT_TRUE(std::ranges::equal(e.buffer, game));
 }
 
 class AddFromMemoryTest : public AddRig {
@@ -108,7 +108,7 @@ TEST_F(AddFromMemoryTest, AGameFromMemoryIsQueuedLikeTheSameGameFromAFile) {
   const Bytes game = MakeGame("MEMGAME", 40000, 6);  // not a multiple of 256
   ASSERT_EQ(AddFileToCart(File("whatever.gba", game)), 1);
   const FileTableEntry fromFile = g_FileTable[0];
-  const Bytes queuedFromFile = g_pPendingFiles.front().data;
+  const ImageBuffer queuedFromFile = g_pPendingFiles.front().data;
   const std::uint32_t pendingFromFile = g_nPendingBytes;
 
   ResetCartEngine();

@@ -42,7 +42,7 @@ TEST_F(UpdateTest, WritesFilesSavesAndIgfAreasThenCommits) {
   const FileTable pendingTable = g_FileTable;
   const PageMap pendingMap = g_PageMap;
   const Bytes igfPage(FindIgfBuffer("SAVEGAME"), FindIgfBuffer("SAVEGAME") + 2048);
-  const Bytes gameImage = g_pPendingFiles.front().data;
+  const Bytes gameImage(g_pPendingFiles.front().data.begin(), g_pPendingFiles.front().data.end());
 
   RunJob(UpdateCartThread);
   EXPECT_EQ(g_bUpdateBusy.load(), 0u);
@@ -165,7 +165,8 @@ TEST_P(UpdateStopTest, KeepsEveryQueuedFileForTheNextUpdate) {
   const Bytes second = MakeGame({"SECOND", 96 * 1024, 42, true});
   ASSERT_EQ(AddFileToCart(MakeFile("first.bin", first)), 1);
   ASSERT_EQ(AddFileToCart(MakeFile("second.gba", second)), 1);
-  const Bytes secondImage = FindPendingFile("SECOND")->data;
+  const ImageBuffer& queued = FindPendingFile("SECOND")->data;
+  const Bytes secondImage(queued.begin(), queued.end());
   const std::uint32_t pendingBytes = g_nPendingBytes;
   c.cause(dir);
   EXPECT_EQ(RunJob(UpdateCartThread).outcome, JobOutcome::kCartError);

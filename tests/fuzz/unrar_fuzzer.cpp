@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "unrar/RarArchive.h"
 
@@ -13,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RarListArchive(bytes, list);
   for (const RarListEntry& entry : list) {
     for (const char* password : {static_cast<const char*>(nullptr), "password"}) {
-      std::vector<std::uint8_t> buffer;
+      ImageBuffer buffer;
       std::uint32_t produced = 0;
       if (RarExtractToMemory(buffer, produced, entry.name, bytes, password) == 1 &&
           produced != buffer.size()) {

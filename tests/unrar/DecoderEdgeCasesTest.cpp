@@ -28,14 +28,14 @@ std::vector<std::uint8_t> SampleArchive() {
 
 int ExtractFrom(const std::vector<std::uint8_t>& archive, const std::string& name,
                 std::vector<std::uint8_t>* out = nullptr, const char* password = nullptr) {
-  std::vector<std::uint8_t> buffer(3, 7);
+  ImageBuffer buffer(3, 7);
   std::uint32_t size = 99;
   const int ok = RarExtractToMemory(buffer, size, name, archive, password);
   if (!ok) {
     EXPECT_TRUE(buffer.empty());
     EXPECT_EQ(size, 0u);
   }
-  if (out) *out = buffer;
+  if (out) out->assign(buffer.begin(), buffer.end());
   return ok;
 }
 
@@ -247,7 +247,7 @@ TEST(DecoderEdges, DamagedArchivesNeverCrashOrHang) {
     RarList list;
     RarListArchive(broken, list);
     for (const char* name : {"a", "b", "c", "d"}) {
-      std::vector<std::uint8_t> buffer;
+      ImageBuffer buffer;
       std::uint32_t size = 0;
       RarExtractToMemory(buffer, size, name, broken, "pw");
       EXPECT_LE(size, buffer.size());

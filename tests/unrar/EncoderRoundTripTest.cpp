@@ -3,6 +3,8 @@
 // decode to their members through our decoder and through unar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/TestFiles.h"
 #include "tests/support/rarencoder/RarTestData.h"
 #include "tests/support/rarencoder/RarTestEncoder.h"
@@ -109,15 +111,15 @@ TEST_P(EncoderRoundTrip, OurDecoderAndUnarGiveEveryMember) {
   for (std::size_t i = s.members.size(); i-- > 0;) {
     const Member& m = s.members[i];
     EXPECT_EQ(list[i].name, m.name);
-    std::vector<std::uint8_t> buffer;
+    ImageBuffer buffer;
     std::uint32_t size = 0;
     ASSERT_EQ(RarExtractToMemory(buffer, size, m.name, path.string(), password), 1)
         << s.title << " " << m.name;
     EXPECT_EQ(size, m.data.size());
-    EXPECT_TRUE(buffer == m.data) << s.title << " " << m.name;
-    std::vector<std::uint8_t> fromMemory;
+    EXPECT_TRUE(std::ranges::equal(buffer, m.data)) << s.title << " " << m.name;
+    ImageBuffer fromMemory;
     ASSERT_EQ(RarExtractToMemory(fromMemory, size, m.name, archive, password), 1);
-    EXPECT_TRUE(fromMemory == m.data);
+    EXPECT_TRUE(std::ranges::equal(fromMemory, m.data));
   }
   if (!rartest::UnarAvailable()) GTEST_SKIP() << "unar is not installed";
   rartest::TempDir out;

@@ -19,7 +19,7 @@ using rartest::ReadWholeFile;
 
 std::vector<std::uint8_t> Extract(const std::string& archive, const std::string& member,
                                   const char* password = nullptr, int* result = nullptr) {
-  std::vector<std::uint8_t> buffer;
+  ImageBuffer buffer;
   std::uint32_t size = 12345;
   const int ok =
       RarExtractToMemory(buffer, size, member, (FixtureDir() / archive).string(), password);
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> Extract(const std::string& archive, const std::string&
   } else {
     EXPECT_EQ(size, buffer.size());
   }
-  return buffer;
+  return {buffer.begin(), buffer.end()};
 }
 
 struct KnownOutput {
@@ -211,7 +211,7 @@ TEST_P(RefusedTest, FailsCleanly) {
   EXPECT_EQ(ok, 0);
   // From memory as well.
   const auto bytes = ReadWholeFile(FixtureDir() / c.archive);
-  std::vector<std::uint8_t> buffer;
+  ImageBuffer buffer;
   std::uint32_t size = 1;
   EXPECT_EQ(RarExtractToMemory(buffer, size, c.member, bytes, nullptr), 0);
 }

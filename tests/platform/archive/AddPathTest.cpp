@@ -19,7 +19,7 @@ using rarenc::Mode;
 struct Added {
   FileTableEntry entry;
   std::string name, title, current;
-  Bytes data;
+  ImageBuffer data;
   int kind;
   std::uint32_t pendingBytes;
 
