@@ -157,7 +157,10 @@ void CNewQuarnView::contextMenuEvent(QContextMenuEvent* event) {
 
 void CNewQuarnView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && g_pMainFrame != nullptr) {
-    g_pMainFrame->TakeRoute([frame = g_pMainFrame] { frame->OnIgfEditor(); });
+    const std::vector<std::string> selected = GetSelectedNames();
+    std::string name = selected.empty() ? std::string() : selected.front();
+    g_pMainFrame->TakeRoute(
+        [frame = g_pMainFrame, name = std::move(name)] { frame->OnIgfEditor(name); });
   }
   CListViewEx::mouseDoubleClickEvent(event);
 }

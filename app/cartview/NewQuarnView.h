@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cartview/RowPicks.h"
 #include "app/listex/CListViewEx.h"
 
 class CNewQuarnView : public CListViewEx {
@@ -24,6 +25,8 @@ class CNewQuarnView : public CListViewEx {
   // The names of the selected and of the checked rows, top to bottom, all of them.
   std::vector<std::string> GetSelectedNames() const;
   std::vector<std::string> GetCheckedNames() const;
+  // Both, as they stand now.
+  RowPicks GetPicks() const { return {GetSelectedNames(), GetCheckedNames()}; }
   // Selects the first row of that name (others keep their selection) and makes it the hot
   // item; 1 found, 0 not.
   int SelectByName(const std::string& name);
@@ -45,7 +48,8 @@ class CNewQuarnView : public CListViewEx {
   void OnContextMenu(const QPoint& globalPos) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // A left double click opens the IGF editor on the topmost selected game, then the list
-  // handles it as its own (a double click on a check box toggles it).
+  // handles it as its own (a double click on a check box toggles it). The game is the one
+  // selected at the double click, also when the editor opens only after the link check.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:

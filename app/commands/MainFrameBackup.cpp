@@ -35,7 +35,7 @@ QString AskTarget(CMainFrame& frame, const QString& title, const QString& sugges
 
 void BackupCartFile(CMainFrame& frame, BackupKind kind) {
   if (!frame.App().AllLinkFlags()) return;
-  const BackupSource source = FindBackupSource(frame.CartView()->GetCheckedNames(), kind);
+  const BackupSource source = FindBackupSource(frame.CheckedNames(), kind);
   if (!source.ok) {
     ShowMessageBox(source.message, "Quarn Flash");
     return;

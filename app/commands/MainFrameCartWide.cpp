@@ -110,13 +110,13 @@ void CMainFrame::OnUpdateAll() {
 }
 
 void CMainFrame::OnFileDelete() {
-  StartDelete(*this, CartView()->GetCheckedNames());
+  StartDelete(*this, CheckedNames());
 }
 
 void CMainFrame::OnPopupDelete() {
   // The pop-up menu is offered whatever runs: the gate holds it back during a job.
   if (!IsCartRouteOpen()) return;
-  StartDelete(*this, CartView()->GetSelectedNames());
+  StartDelete(*this, SelectedNames());
 }
 
 void CMainFrame::OnRefresh() {

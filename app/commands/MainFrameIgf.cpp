@@ -1,8 +1,8 @@
-// The IGF editor: a double click in the cart list opens the IGF dialog on the topmost
-// selected game; after OK the engine switches the hooks, stores the keys and rebuilds the
-// game's IGF area in memory, for Update All to write. The editor holds the cart's gate while
-// it runs, and uses the link only before the dialog opens and after it has closed, never
-// while the dialog's event loop runs.
+// The IGF editor: a double click in the cart list opens the IGF dialog on the game that was
+// the topmost selected one at the double click; after OK the engine switches the hooks, stores
+// the keys and rebuilds the game's IGF area in memory, for Update All to write. The editor
+// holds the cart's gate while it runs, and uses the link only before the dialog opens and
+// after it has closed, never while the dialog's event loop runs.
 #include <QStatusBar>
 
 #include <span>
@@ -11,6 +11,7 @@
 #include "app/NewQuarnApp.h"
 #include "app/cartview/CartRows.h"
 #include "app/cartview/NewQuarnView.h"
+#include "app/commands/CartCommandChecks.h"
 #include "app/dialogs/IGFDialog.h"
 #include "app/dialogs/IgfDialogState.h"
 #include "app/dialogs/IgfKeyTables.h"
@@ -174,14 +175,18 @@ void FinishEdit(CMainFrame& frame, const IgfOpening& opening, const CIGFDialog& 
 
 }  // namespace
 
-void CMainFrame::OnIgfEditor() {
+void CMainFrame::OnIgfEditor(const std::string& name) {
   const GateHold hold(m_gate);
   if (!hold.Held()) return;  // a job, an upload or another command has the cart
   g_nCheatCount = 0;
   g_bEditingCommitted = false;
-  const std::vector<std::string> names = CartView()->GetSelectedNames();
-  if (names.empty()) return;
-  IgfOpening opening = FindIgfGame(names.front());
+  if (name.empty()) return;
+  // A double click kept for the link check may find its game renamed or dropped meanwhile.
+  if (!IsNameInTable(name)) {
+    ShowNotInTable(name);
+    return;
+  }
+  IgfOpening opening = FindIgfGame(name);
   if (!PrepareOpening(*this, opening)) return;
   CIGFDialog& dialog = IgfDialog(*this);
   dialog.m_bIgfFunction = opening.hooked;

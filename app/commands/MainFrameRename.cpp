@@ -33,9 +33,9 @@ void ChangeNameOf(CMainFrame& frame, const std::vector<std::string>& names) {
 }  // namespace
 
 void CMainFrame::OnChangeName() {
-  ChangeNameOf(*this, CartView()->GetCheckedNames());
+  ChangeNameOf(*this, CheckedNames());
 }
 
 void CMainFrame::OnPopupChangeName() {
-  ChangeNameOf(*this, CartView()->GetSelectedNames());
+  ChangeNameOf(*this, SelectedNames());
 }

@@ -49,9 +49,9 @@ void SaveSizeOf(CMainFrame& frame, const std::vector<std::string>& names) {
 }  // namespace
 
 void CMainFrame::OnSaveSize() {
-  SaveSizeOf(*this, CartView()->GetCheckedNames());
+  SaveSizeOf(*this, CheckedNames());
 }
 
 void CMainFrame::OnPopupSaveSize() {
-  SaveSizeOf(*this, CartView()->GetSelectedNames());
+  SaveSizeOf(*this, SelectedNames());
 }

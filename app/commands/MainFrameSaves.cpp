@@ -115,7 +115,7 @@ void BackupSaveOf(CMainFrame& frame, const std::vector<std::string>& names) {
 // The checked game whose save Update Save and Delete Save work on; false, having said why,
 // when there is none.
 bool TakeCheckedSaveOwner(CMainFrame& frame, std::string& name) {
-  return CheckCartLink(frame.App()) && TakeFirstName(frame.CartView()->GetCheckedNames(), name) &&
+  return CheckCartLink(frame.App()) && TakeFirstName(frame.CheckedNames(), name) &&
          CheckHasSaveArea(name);
 }
 
@@ -169,9 +169,9 @@ void CMainFrame::OnDeleteSave() {
 }
 
 void CMainFrame::OnBackupSave() {
-  BackupSaveOf(*this, CartView()->GetCheckedNames());
+  BackupSaveOf(*this, CheckedNames());
 }
 
 void CMainFrame::OnPopupBackupSave() {
-  BackupSaveOf(*this, CartView()->GetSelectedNames());
+  BackupSaveOf(*this, SelectedNames());
 }

@@ -12,10 +12,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "app/cartview/RowPicks.h"
 #include "app/frame/AboutTip.h"
+#include "app/frame/CommandTable.h"
 #include "app/frame/JobGate.h"
 #include "app/frame/MenuState.h"
 #include "app/frame/RouteQueue.h"
@@ -70,6 +73,11 @@ class CMainFrame : public QMainWindow {
   QMenuBar* menuBar() const { return m_menuBar; }
   // Runs a command as its menu item, button or key does: only while it is enabled.
   void RunCommand(int id);
+  // The cart list's selected and checked rows that the command in hand acts on: those the
+  // user had picked when giving it, which may have waited for the link check since; outside
+  // a command, those of now.
+  std::vector<std::string> SelectedNames() const;
+  std::vector<std::string> CheckedNames() const;
 
   // ---- the job gate ----
   JobGate& Gate() { return m_gate; }
@@ -182,8 +190,10 @@ class CMainFrame : public QMainWindow {
   void OnRebuildBadBlockMap();
 
   // ---- IGF editor ----
-  // A double click in the cart list: the IGF dialog on the topmost selected game.
-  void OnIgfEditor();
+  // A double click in the cart list: the IGF dialog on the game that was the topmost
+  // selected one at the double click (none: nothing opens). A game no longer in the file
+  // table opens nothing, and the status line says so.
+  void OnIgfEditor(const std::string& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -212,6 +222,8 @@ class CMainFrame : public QMainWindow {
   void ToggleRunAtStartup(bool withCheck);
   void MovePaneFocus(int step);
   void RunWaitingRoutes();
+  // Runs a command's handler on the rows picked when the command was given.
+  void RunOnPicks(CommandHandler handler, const RowPicks& picks);
   void SayCartBusy();
   void ShowOutBarItem(int index);
 
@@ -221,6 +233,7 @@ class CMainFrame : public QMainWindow {
   RouteQueue m_routes;
   JobRunner m_runner;
   JobCompletion m_jobCompletion;
+  std::optional<RowPicks> m_commandPicks;  // the rows of the command in hand
   std::thread m_uploadThread;
   std::function<void()> m_tick;
   std::map<int, QAction*> m_actions;

@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/NewQuarnApp.h"
+#include "app/cartview/NewQuarnView.h"
 #include "app/frame/ClientPanes.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandTable.h"
@@ -143,12 +146,27 @@ void CMainFrame::RunCommand(int id) {
     (this->*(row->handler))();
     return;
   }
-  // Kept while the link check runs, the command may be grayed by the time it comes.
+  // Kept while the link check runs, the command may be grayed by the time it comes. It acts
+  // on the rows picked now, not on those the user picks while it waits.
   TakeRoute(
-      [this, id, row] {
-        if (IsCommandEnabled(id)) (this->*(row->handler))();
+      [this, id, row, picks = CartView()->GetPicks()] {
+        if (IsCommandEnabled(id)) RunOnPicks(row->handler, picks);
       },
       id);
+}
+
+void CMainFrame::RunOnPicks(CommandHandler handler, const RowPicks& picks) {
+  std::optional<RowPicks> outer = std::exchange(m_commandPicks, picks);
+  const auto restore = qScopeGuard([&] { m_commandPicks = std::move(outer); });
+  (this->*handler)();
+}
+
+std::vector<std::string> CMainFrame::SelectedNames() const {
+  return m_commandPicks ? m_commandPicks->selected : CartView()->GetSelectedNames();
+}
+
+std::vector<std::string> CMainFrame::CheckedNames() const {
+  return m_commandPicks ? m_commandPicks->checked : CartView()->GetCheckedNames();
 }
 
 bool CMainFrame::TakeRoute(std::function<void()> work, int key, std::function<void()> refused) {

@@ -2,17 +2,26 @@
 // pop-up menu, a drop, a double click in the cart list, a row drop and the outlook bar. While
 // a job holds the cart none of them runs, and the status line says why; once it has ended
 // each does again. One that meets the monitor's link check runs once the check has ended.
+// A route kept for the check acts on the rows the user had picked when taking it, not on
+// those picked while it waits; a game gone meanwhile opens nothing, and the status line says
+// why.
 // And one session on a line that keeps real time: a real Update All through the gate and the
 // runner while the user presses every key, uses the pop-up menu, drops a file, double-clicks
 // the list and tries to end the program; afterwards the cart holds both games and the save as
 // it was.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <map>
+
+#include "app/dialogs/IgfDialogState.h"
+#include "app/dialogs/NameDlg.h"
+#include "app/dialogs/SaveSizeDlg.h"
 #include "app/frame/ClientPanes.h"
 #include "app/frame/CommandIds.h"
 #include "app/monitor/FrameMonitor.h"
@@ -210,6 +219,58 @@ Traces TracesOf(CartWindow& w) {
           g_pPendingFiles.size(), g_FileTable, w.View().ShownKind()};
 }
 
+// Lets the link check end, and what it kept run and end too.
+bool EndTheLinkCheck(CartWindow& w) {
+  w.fx.cable.SetRealTimePacing(false);
+  return w.Settle() && w.Settle();
+}
+
+// The user picks another row while a route waits: a click selects QUEUED alone, and its
+// check box is ticked in place of KEPT's.
+void PickQueuedInstead(CartWindow& w) {
+  QTest::mouseClick(w.View().viewport(), Qt::LeftButton, {}, RowLabel(w.View(), 1));
+  w.Check({"QUEUED"});
+}
+
+// Answers the rename dialog by noting the name it shows (and cancelling) and the save-size
+// dialog by choosing 1 Mb.
+std::function<int(QDialog&)> NoteOrResize(QStringList& seen) {
+  return [&seen](QDialog& d) {
+    if (auto* rename = dynamic_cast<CNameDlg*>(&d)) {
+      seen << rename->NameField()->text();
+      return static_cast<int>(QDialog::Rejected);
+    }
+    if (auto* size = dynamic_cast<CSaveSizeDlg*>(&d)) {
+      size->SizeBox()->setEditText(QStringLiteral("1Mb"));
+      size->OnOK();
+      return size->result();
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+}
+
+// The two games' entries as they are now (a free entry for one that is gone).
+std::map<std::string, FileTableEntry> Games() {
+  std::map<std::string, FileTableEntry> games;
+  for (const char* game : {"KEPT", "QUEUED"})
+    FindTableEntry(game, games[game]);
+  return games;
+}
+
+// Everything that names the game a command worked on: what it asked (questions, suggested
+// files), what its dialogs showed, its messages, and which of the two games it changed or
+// removed.
+QString WorkedOn(CartWindow& w, const QStringList& seen,
+                 const std::map<std::string, FileTableEntry>& before) {
+  QStringList named = seen + w.Messages();
+  for (const ScriptedPrompts::Asked& asked : w.Prompted().asked)
+    named << asked.text << asked.detail;
+  for (const auto& [game, entry] : Games()) {
+    if (!(entry == before.at(game))) named << QString::fromStdString(game + " changed");
+  }
+  return named.join(u'|');
+}
+
 }  // namespace
 
 class FrameRoutesTest : public QObject {
@@ -284,6 +345,106 @@ class FrameRoutesTest : public QObject {
         QVERIFY(!(g_FileTable == before.table));
         break;
     }
+  }
+
+  // The user double-clicks the queued game, then clicks the committed one before the check
+  // has ended: the queued game's IGF settings open.
+  void aKeptDoubleClickOpensTheGameDoubleClicked() {
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    QString opened;
+    w.Prompted().dialogs.push_back([&opened](QDialog&) {
+      opened = QString::fromStdString(g_szIgfGameName);
+      return static_cast<int>(QDialog::Rejected);
+    });
+    QVERIFY(HoldTheLinkCheck(w));
+    DoubleClickRow(w.View(), 1);  // QUEUED
+    QTest::mouseClick(w.View().viewport(), Qt::LeftButton, {}, RowLabel(w.View(), 0));
+    QCOMPARE(w.View().GetSelectedNames(), std::vector<std::string>{"KEPT"});
+    QCOMPARE(w.Frame().Gate().HeldBy(), JobGate::Holder::kLinkTask);
+    QVERIFY(w.Prompted().asked.isEmpty());
+    QVERIFY(EndTheLinkCheck(w));
+    QCOMPARE(w.Prompted().asked.size(), 1);
+    QCOMPARE(w.Prompted().asked.first().detail, QStringLiteral("CIGFDialog"));
+    QCOMPARE(opened, QStringLiteral("QUEUED"));
+  }
+
+  // A command given just before the double click, and kept with it, takes the game away:
+  // renamed, or dropped with the other waiting changes by Refresh. Nothing opens, and the
+  // status line says the game is not there.
+  void aKeptDoubleClickOnAGameGoneMeanwhileOpensNothing_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("renamed") << cmd::kChangeName;
+    QTest::newRow("dropped by Refresh") << cmd::kRefresh;
+  }
+  void aKeptDoubleClickOnAGameGoneMeanwhileOpensNothing() {
+    QFETCH(int, command);
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    w.Check({"QUEUED"});
+    w.Prompted().dialogs.push_back([](QDialog& d) {
+      auto& rename = dynamic_cast<CNameDlg&>(d);
+      rename.NameField()->setText(QStringLiteral("RENAMED"));
+      rename.OnOK();
+      return rename.result();
+    });
+    w.Prompted().okCancel.push_back(true);  // Refresh: the waiting changes may go
+    QVERIFY(HoldTheLinkCheck(w));
+    w.Frame().Action(command)->trigger();
+    DoubleClickRow(w.View(), 1);  // QUEUED
+    QVERIFY(w.Prompted().asked.isEmpty());
+    QVERIFY(EndTheLinkCheck(w));
+    QVERIFY(!IsNameInTable("QUEUED"));
+    for (const ScriptedPrompts::Asked& asked : w.Prompted().asked)
+      QVERIFY(asked.detail != QStringLiteral("CIGFDialog"));
+    QVERIFY(w.Messages().isEmpty());
+    QCOMPARE(w.Frame().StatusText(), QStringLiteral("File  QUEUED not exist!..."));
+  }
+
+  // The commands on the checked rows (keys, menus, buttons) and on the selected rows (the
+  // pop-up menu), given on KEPT while the check runs: the user then picks QUEUED, and the
+  // command still works on KEPT.
+  void aKeptCommandWorksOnTheRowsPickedWhenGiven_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QKeySequence>("key");  // empty: the menu item, button or pop-up item
+    QTest::addColumn<bool>("saveFile");     // a save file is chosen when asked for one
+    QTest::newRow("F2") << cmd::kChangeName << QKeySequence(Qt::Key_F2) << false;
+    QTest::newRow("F3") << cmd::kSaveSize << QKeySequence(Qt::Key_F3) << false;
+    QTest::newRow("Delete") << cmd::kFileDelete << QKeySequence(Qt::Key_Delete) << false;
+    QTest::newRow("Ctrl+V") << cmd::kDeleteSave << QKeySequence(Qt::CTRL | Qt::Key_V) << false;
+    QTest::newRow("menu Update Save") << cmd::kUpdateSave << QKeySequence() << true;
+    QTest::newRow("menu BackUp Game") << cmd::kBackupGame << QKeySequence() << false;
+    QTest::newRow("button Backup Save") << cmd::kBackupSave << QKeySequence() << false;
+    QTest::newRow("pop-up Delete") << cmd::kPopupDelete << QKeySequence() << false;
+    QTest::newRow("pop-up Change Name") << cmd::kPopupChangeName << QKeySequence() << false;
+    QTest::newRow("pop-up Save Size") << cmd::kPopupSaveSize << QKeySequence() << false;
+    QTest::newRow("pop-up Backup Save") << cmd::kPopupBackupSave << QKeySequence() << false;
+  }
+  void aKeptCommandWorksOnTheRowsPickedWhenGiven() {
+    QFETCH(int, command);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, saveFile);
+    CartWindow w;
+    QVERIFY(w.Ready());
+    QVERIFY(PrepareSession(w, Pattern(64 * 1024, 9)));
+    QStringList seen;
+    w.Prompted().dialogs.push_back(NoteOrResize(seen));
+    if (saveFile) w.Prompted().files.push_back({w.File("short.sav", Pattern(1024, 4))});
+    const std::map<std::string, FileTableEntry> before = Games();
+    QVERIFY(HoldTheLinkCheck(w));
+    if (key.isEmpty()) {
+      w.Frame().Action(command)->trigger();
+    } else {
+      QTest::keySequence(&w.Frame(), key);
+    }
+    PickQueuedInstead(w);
+    QVERIFY(w.Prompted().asked.isEmpty());
+    QVERIFY(EndTheLinkCheck(w));
+    const QString worked = WorkedOn(w, seen, before);
+    QVERIFY2(worked.contains(QLatin1String("KEPT")), qPrintable(worked));
+    QVERIFY2(!worked.contains(QLatin1String("QUEUED")), qPrintable(worked));
   }
 
   // Routes kept during the check are taken again in their order: an outlook-bar click kept
