@@ -146,7 +146,7 @@ PageMap MapWithoutQueuedFiles(const FileTable& written) {
   }
   for (const IgfRecord& record : g_pIgfRecords) {
     const bool kept = std::any_of(written.begin(), written.end(), [&record](const auto& e) {
-      return e.IsUsed() && e.Name() == record.name && e.igfPage == FirstPageOf(record.pages);
+      return IsRecordOfEntry(record, e);
     });
     if (!kept) {
       FreePages(map, record.pages);

@@ -5,19 +5,14 @@
 #include "cart/FileTable.h"
 #include "cart/PageWriter.h"
 
-namespace {
-
-// The entry whose IGF area a record holds: its name, the area on the record's first page.
-bool FindRecordEntry(const IgfRecord& record, FileTableEntry& entry) {
-  return FindTableEntry(record.name, entry) && !record.buffer.empty() &&
+bool IsRecordOfEntry(const IgfRecord& record, const FileTableEntry& entry) {
+  return entry.IsUsed() && entry.Name() == record.name && !record.buffer.empty() &&
          (record.pages.empty() || entry.igfPage == FirstPageOf(record.pages));
 }
 
-}  // namespace
-
 bool WriteIgfArea(const IgfRecord& record) {
   FileTableEntry entry;
-  if (!FindRecordEntry(record, entry)) {
+  if (!FindTableEntry(record.name, entry) || !IsRecordOfEntry(record, entry)) {
     return false;
   }
   // The entry's area size, never more than the record holds.
