@@ -2,6 +2,7 @@
 
 #include "cart/CartTables.h"
 #include "cart/CheatEntry.h"
+#include "cart/HeldPages.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
 #include "cart/MovedSaveAreas.h"
@@ -15,6 +16,7 @@ void ResetCartEngine() {
   g_pPendingFiles.clear();
   g_pIgfRecords.clear();
   ForgetMovedSaveAreas();
+  ForgetHeldPages();
   g_CheatTable.fill(CheatEntry());
   g_nCheatCount = 0;
   ResetJobSignals();

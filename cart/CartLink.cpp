@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cart/CartLink.h"
+#include "cart/HeldPages.h"
 #include "cart/PageAllocator.h"
 #include "cart/PendingWork.h"
 #include "link/LinkBuffers.h"
@@ -102,6 +103,7 @@ TableAgreement FetchPageMap() {
   PageMap map;
   FetchTable(kPageMapAddress, true, map.data());
   g_PageMap = map;
+  ForgetHeldPages();  // the map read marks used what the cart's table names
   KeepPendingPagesUsed();
   return KeepCommittedPagesUsed();
 }

@@ -9,10 +9,10 @@
 #include "cart/CartLink.h"
 #include "cart/DeleteJob.h"
 #include "cart/FileTable.h"
+#include "cart/HeldPages.h"
 #include "cart/IgfAreaWrite.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
-#include "cart/LiveSaveRecord.h"
 #include "cart/MovedSaveAreas.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageChains.h"
@@ -38,7 +38,7 @@ void AutoBackup(const std::string& name) {
   const std::string file =
       AutoBackupSaveName(name, utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900);
   int code = 0;
-  if (!BackupSaveKeepingCode(name, JoinFolder(g_szDefaultDir.Get(), file), code) && code != 0) {
+  if (!BackupCartSaveKeepingCode(name, JoinFolder(g_szDefaultDir.Get(), file), code) && code != 0) {
     std::lock_guard lock(g_failedBackupsLock);
     g_failedBackups.push_back({name, code});
   }
@@ -64,18 +64,17 @@ CommittedPages GatherCommittedPages(const FileTableEntry& entry) {
   return pages;
 }
 
+// The game's pages stay held until the table this delete writes stops naming them; the
+// live-save record goes with its save area then too.
 void DeleteCommitted(const FileTableEntry& entry) {
-  if (ReadLiveSaveRecord().PointsTo(entry.savePage)) {
-    ClearLiveSaveRecord();
-  }
-  CommittedPages pages = GatherCommittedPages(entry);
-  ReleaseBlockList(pages.data);
-  ReleasePageList(pages.save);
+  const CommittedPages pages = GatherCommittedPages(entry);
+  HoldBlocks(pages.data);
+  HoldPages(pages.save);
   if (IgfRecord* record = FindIgfRecord(entry.Name())) {
-    ReleasePageList(record->pages);
+    ReleasePageList(record->pages);  // an area no table of the cart names yet
     RemoveIgfRecord(entry.Name());
   } else {
-    ReleaseBlockList(pages.igf);
+    HoldBlocks(pages.igf);
   }
   g_nDeleteDone += 1;
 }
@@ -137,9 +136,9 @@ void FreePages(PageMap& map, const PageList& list) {
 }
 
 // The page map this delete writes: the one in memory without the pages reserved for what
-// its table leaves out (the queued files, their IGF areas).
+// its table leaves out (the queued files, their IGF areas) and without the pages given up.
 PageMap MapWithoutQueuedFiles(const FileTable& written) {
-  PageMap map = g_PageMap;
+  PageMap map = WithHeldPagesFree(g_PageMap);
   for (const PendingFile& node : g_pPendingFiles) {
     FreePages(map, node.romPages);
     FreePages(map, node.savePages);
@@ -195,6 +194,7 @@ void WriteTablesAfterDelete() {
   SetRestorePending();
   WriteTablesToNor(map, g_FileTableCopy);
   CommitChangedEntries(queued);
+  ReleaseHeldPages(g_FileTableCopy);
 }
 
 // Works through the names; false when a name is missing (the cart's tables are then left).
@@ -214,9 +214,10 @@ bool DeleteNames(const DeleteNameList& list, bool& committedDeleted) {
       return false;
     }
     g_szCurrentName.Set(name);
-    // A queued file has no save on the cart to back up. A game on the cart whose new save
-    // size waits for Update All is still on the cart: the delete takes all its pages.
-    if (g_bAutoBackupSave && IsCommittedEntry(entry)) {
+    // A queued file has no save on the cart to back up. A game on the cart whose changes
+    // wait for Update All (a new save size, a new name) is still on the cart: its save is
+    // backed up as the cart holds it, and the delete takes all its pages.
+    if (g_bAutoBackupSave && !IsQueuedEntry(entry)) {
       AutoBackup(name);
     }
     if (IsQueuedEntry(entry)) {

@@ -8,6 +8,7 @@
 
 #include "cart/CartTables.h"
 #include "cart/FileTable.h"
+#include "cart/HeldPages.h"
 #include "cart/IgfAreaRead.h"
 #include "cart/IgfEditor.h"
 #include "cart/IgfRecords.h"
@@ -165,7 +166,8 @@ IgfApplyResult RebuildFromRecord(FileTableEntry& entry, IgfRecord& record, const
 }
 
 // A game on the cart without a record: its IgfPage and the blocks of its old area come from
-// the cart; the old blocks go back to the page map once the new pages are held.
+// the cart. The old blocks stay held until a table write stops naming them, so the new area
+// never lands on them.
 IgfApplyResult RebuildFromCart(FileTableEntry& entry, const std::string& name,
                                const IgfEdit& edit) {
   const std::uint32_t oldSize = entry.igfDesc & kIgfSizeMask;
@@ -189,18 +191,16 @@ IgfApplyResult RebuildFromCart(FileTableEntry& entry, const std::string& name,
     return IgfApplyResult::kAreaUnreadable;  // a chain shorter or longer than the area
   }
   const std::uint32_t size = IgfAreaSize(edit.rows.size());
-  const PageMapRollback rollback;
-  ReleaseBlockList(blocks);
   PageList pages = AllocatePages(PagesFor(size));
   if (pages.empty()) {
-    rollback.Restore();
     return IgfApplyResult::kNoSpace;
   }
   std::uint8_t* area = AddIgfRecordSized(name, size);
   if (area == nullptr) {
-    rollback.Restore();
+    ReleasePageList(pages);
     return IgfApplyResult::kNoMemory;
   }
+  HoldBlocks(blocks);
   std::copy(page.begin(), page.end(), area);
   FillArea(area, PageHookCount(page.data()), edit);
   StoreArea(entry, g_pIgfRecords.back().pages, pages, size, edit);

@@ -33,3 +33,9 @@ void ClearLiveSaveRecord() {
   link.Sync();
   link.WriteSram(kLiveSaveOffset, kLiveSaveClearBytes);
 }
+
+void ClearLiveSaveRecordNaming(std::uint32_t savePage) {
+  if (ReadLiveSaveRecord().PointsTo(savePage)) {
+    ClearLiveSaveRecord();
+  }
+}

@@ -21,3 +21,7 @@ struct LiveSaveRecord {
 // Reads the record from the cart (two SRAM reads) and clears it (32 zero bytes).
 LiveSaveRecord ReadLiveSaveRecord();
 void ClearLiveSaveRecord();
+// Clears the record when it names the save area that starts at `savePage`. A job calls it
+// before it writes a new save area there: what SRAM holds is no save of the game that gets
+// the area (the record names an area that the cart's table gave up, or none at all).
+void ClearLiveSaveRecordNaming(std::uint32_t savePage);

@@ -8,9 +8,11 @@
 #include "cart/FileTable.h"
 #include "cart/JobSignals.h"
 #include "cart/LiveSaveRecord.h"
+#include "cart/MovedSaveAreas.h"
 #include "cart/PageAllocator.h"
 #include "cart/PageChains.h"
 #include "cart/PageWriter.h"
+#include "cart/PendingWork.h"
 #include "cart/ReplacingFile.h"
 #include "link/LinkBuffers.h"
 #include "link/WireOrder.h"
@@ -22,20 +24,28 @@ constexpr std::uint32_t kSramChunk = 16384;
 enum class Check { kOk, kNoSaveArea, kFailed };
 
 // The common checks, the failure's code in `code`. BackupSave also stops quietly at a game
-// without save area.
-Check CommonChecks(const std::string& name, bool forBackup, FileTableEntry& entry, int& code) {
+// without save area. `waitingToo` takes a game on the cart whose changes wait for Update All
+// (pending, but not queued) as on the cart, with the save area the cart's table gives it.
+Check CommonChecks(const std::string& name, bool forBackup, FileTableEntry& entry, int& code,
+                   bool waitingToo = false) {
   if (!FindTableEntry(name, entry)) {
     code = kErrNotInTable;
     return Check::kFailed;
   }
+  const bool waiting = waitingToo && entry.IsPending() && !IsQueuedEntry(entry);
+  if (waiting) {
+    const CartSaveArea onCart = SaveAreaOnCart(entry);
+    entry.savePage = onCart.first;
+    entry.savePages = static_cast<std::uint16_t>(onCart.pages);
+  }
   if (forBackup && entry.savePage == kNoPage) {
     return Check::kNoSaveArea;
   }
-  if (!IsCommittedEntry(entry)) {
+  if (!IsCommittedEntry(entry) && !waiting) {
     code = kErrPending;
     return Check::kFailed;
   }
-  if (entry.flags != 0) {
+  if ((waiting ? entry.Kind() : entry.flags) != 0) {
     code = kErrNotGame;
     return Check::kFailed;
   }
@@ -84,12 +94,6 @@ bool IsSoundSaveArea(const FileTableEntry& entry) {
          !BlockHoldsAnotherArea(block, FindTableSlot(entry.Name()));
 }
 
-void ClearLiveSaveIfOwned(const FileTableEntry& entry) {
-  if (ReadLiveSaveRecord().PointsTo(entry.savePage)) {
-    ClearLiveSaveRecord();
-  }
-}
-
 std::vector<std::uint8_t> ReadSaveFromSram(std::uint32_t savePages) {
   CNewQuarnLink& link = CartLink();
   const std::uint32_t bytes = savePages * kPageDataSize;
@@ -106,17 +110,35 @@ std::vector<std::uint8_t> ReadSaveFromSram(std::uint32_t savePages) {
   return save;
 }
 
-std::vector<std::uint8_t> ReadSaveFromNand(const FileTableEntry& entry) {
+std::vector<std::uint8_t> ReadSaveFromNand(std::uint32_t savePage, std::uint32_t savePages) {
   CNewQuarnLink& link = CartLink();
   std::vector<std::uint8_t> save;
-  save.reserve(static_cast<std::size_t>(entry.savePages) * kPageDataSize);
-  for (std::uint32_t i = 0; i < entry.savePages; ++i) {
+  save.reserve(static_cast<std::size_t>(savePages) * kPageDataSize);
+  for (std::uint32_t i = 0; i < savePages; ++i) {
     link.Sync();
-    ReadNandWhole(entry.savePage + i, kPageLinkSize);
+    ReadNandWhole(savePage + i, kPageLinkSize);
     ToWireOrderBuffer(g_RxBuffer.data(), kPageDataSize);
     save.insert(save.end(), g_RxBuffer.begin(), g_RxBuffer.begin() + kPageDataSize);
   }
   return save;
+}
+
+int BackupArea(const std::string& name, const std::string& path, int& code, bool waitingToo) {
+  FileTableEntry entry;
+  if (CommonChecks(name, true, entry, code, waitingToo) != Check::kOk || !IsSoundSaveArea(entry)) {
+    return 0;
+  }
+  ReplacingFile file(path);
+  if (!file.IsOpen()) {
+    code = kErrCreateFile;
+    return 0;
+  }
+  const std::vector<std::uint8_t> save = ReadCartSave(entry.savePage, entry.savePages);
+  if (!file.Write(save.data(), save.size()) || !file.Commit()) {
+    code = kErrCreateFile;
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -131,24 +153,19 @@ int BackupSave(const std::string& name, const std::string& path) {
 }
 
 int BackupSaveKeepingCode(const std::string& name, const std::string& path, int& code) {
-  FileTableEntry entry;
-  if (CommonChecks(name, true, entry, code) != Check::kOk || !IsSoundSaveArea(entry)) {
-    return 0;
-  }
-  ReplacingFile file(path);
-  if (!file.IsOpen()) {
-    code = kErrCreateFile;
-    return 0;
-  }
-  const bool live = ReadLiveSaveRecord().PointsTo(entry.savePage);
-  const std::vector<std::uint8_t> save =
-      live ? ReadSaveFromSram(entry.savePages) : ReadSaveFromNand(entry);
+  return BackupArea(name, path, code, false);
+}
+
+int BackupCartSaveKeepingCode(const std::string& name, const std::string& path, int& code) {
+  return BackupArea(name, path, code, true);
+}
+
+std::vector<std::uint8_t> ReadCartSave(std::uint32_t savePage, std::uint32_t savePages) {
+  const bool live = ReadLiveSaveRecord().PointsTo(savePage);
+  std::vector<std::uint8_t> save =
+      live ? ReadSaveFromSram(savePages) : ReadSaveFromNand(savePage, savePages);
   CartLink().Sync();  // the client answers after the last read: the bytes are the save's
-  if (!file.Write(save.data(), save.size()) || !file.Commit()) {
-    code = kErrCreateFile;
-    return 0;
-  }
-  return 1;
+  return save;
 }
 
 int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t length) {
@@ -156,7 +173,7 @@ int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t l
   if (CommonChecks(name, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
-  ClearLiveSaveIfOwned(entry);
+  ClearLiveSaveRecordNaming(entry.savePage);
   const std::uint32_t n = std::min<std::uint32_t>(length, entry.savePages * kPageDataSize);
   return WritePageList(1, data, EntrySaveArea(entry), n, entry.savePage) ? 1 : 0;
 }
@@ -166,7 +183,7 @@ int EraseSave(const std::string& name) {
   if (CommonChecks(name, entry) != Check::kOk || !IsSoundSaveArea(entry)) {
     return 0;
   }
-  ClearLiveSaveIfOwned(entry);
+  ClearLiveSaveRecordNaming(entry.savePage);
   std::vector<std::uint8_t> blank;
   try {
     blank.assign(static_cast<std::size_t>(entry.savePages) * kPageDataSize, 0xFF);

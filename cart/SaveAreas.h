@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 1 when the save is in the PC file `path`; 0 with g_nCartError 5, 7, 8 or 9, or without a
 // code when the game has no usable save area. The file takes the place of an earlier one
@@ -15,6 +16,13 @@ int BackupSave(const std::string& name, const std::string& path);
 // BackupSave that leaves g_nCartError alone: the code it would store goes to `code` (left as
 // it is when none would be stored).
 int BackupSaveKeepingCode(const std::string& name, const std::string& path, int& code);
+// BackupSaveKeepingCode that also takes a game on the cart whose changes wait for Update All
+// (a new save size, a new name): its save as the cart holds it, in the area the cart's table
+// gives the game or in SRAM. The Delete's automatic backup.
+int BackupCartSaveKeepingCode(const std::string& name, const std::string& path, int& code);
+// The save the cart holds for the area of `savePages` pages from `savePage`: SRAM's first
+// bytes when the live-save record names the area, else the area's pages.
+std::vector<std::uint8_t> ReadCartSave(std::uint32_t savePage, std::uint32_t savePages);
 // 1 when `data` is in the save area (at most the area's size; the rest of the area 0xFF);
 // 0 with code 5, 8 or 9.
 int WriteSave(const std::string& name, const std::uint8_t* data, std::uint32_t length);

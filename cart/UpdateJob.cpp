@@ -4,9 +4,11 @@
 
 #include "cart/CartLink.h"
 #include "cart/FileTable.h"
+#include "cart/HeldPages.h"
 #include "cart/IgfAreaWrite.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
+#include "cart/LiveSaveRecord.h"
 #include "cart/MovedSaveAreas.h"
 #include "cart/PageWriter.h"
 #include "cart/PendingQueue.h"
@@ -39,6 +41,7 @@ bool WriteQueuedFiles() {
       return Stop(kErrEntryMissing);
     }
     if (!node.savePages.empty()) {
+      ClearLiveSaveRecordNaming(entry.savePage);  // a new game's save area starts empty
       std::vector<std::uint8_t> blank;
       try {
         blank.assign(static_cast<std::size_t>(entry.savePages) * kPageDataSize, 0xFF);
@@ -67,15 +70,17 @@ bool WriteIgfAreas() {
 }
 
 // The restore file first, then the cart's tables; the in-memory table is committed only
-// once the cart holds the committed copy.
+// once the cart holds the committed copy. The page map written frees the pages that the
+// cart's old table named and the new one gives up.
 bool WriteTables() {
-  if (!WriteRestoreFile(RestoreFilePath(), g_PageMap, g_FileTable)) {
+  const PageMap map = WithHeldPagesFree(g_PageMap);
+  if (!WriteRestoreFile(RestoreFilePath(), map, g_FileTable)) {
     return Stop(kErrCreateFile);
   }
   SetRestorePending();
   FileTable committed = g_FileTable;
   CommitEntries(committed);
-  WriteTablesToNor(g_PageMap, committed);
+  WriteTablesToNor(map, committed);
   g_FileTable = committed;
   // The written files and areas are in the cart's table now: they leave the queue, the
   // records and the pending byte count (their pages stay used).
@@ -83,6 +88,7 @@ bool WriteTables() {
   g_pIgfRecords.clear();
   ForgetMovedSaveAreas();
   g_nPendingBytes = 0;
+  ReleaseHeldPages(committed);
   return true;
 }
 

@@ -1,15 +1,17 @@
 // Save Size: the dialog starts with the game's size as text and takes only one of its five
-// sizes; the game gets a save area of that size in the tables, pending until Update All;
-// refusals change nothing.
+// sizes; the game gets a save area of that size in the tables, pending until Update All,
+// which carries its save there; the size it has, and refusals, change nothing.
 #include <QComboBox>
 #include <QtTest>
 
 #include "app/dialogs/DialogUnits.h"
 #include "app/dialogs/SaveSizeDlg.h"
 #include "app/frame/CommandIds.h"
+#include "cart/SaveAreas.h"
 #include "tests/app/CartWindow.h"
 
 using cartwindow::CartWindow;
+using testimages::Bytes;
 using testimages::Pattern;
 
 namespace {
@@ -113,27 +115,50 @@ class EntriesSaveSizeTest : public QObject {
     QVERIFY(shown.width() >= QFontMetrics(font).horizontalAdvance(title));
   }
 
-  // OK with the size the game has gives it a new area of that size, and the game becomes
-  // pending so that Update All writes the changed table.
-  void okGivesANewSaveAreaAndMakesTheGamePending() {
+  // OK with the size the game has changes nothing; another size gives the game a new area
+  // of that size, pending until Update All, which carries the game's save into it (cut, or
+  // filled up with 0xFF).
+  void okKeepsTheSaveWhateverTheSize_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("the size it has") << "512Kb" << 32;
+    QTest::newRow("smaller") << "128Kb" << 8;
+    QTest::newRow("larger") << "1Mb" << 64;
+  }
+  void okKeepsTheSaveWhateverTheSize() {
+    QFETCH(QString, answer);
+    QFETCH(int, pages);
     CartWindow w;
     QVERIFY(w.Ready());
     QVERIFY(w.Commit({w.Game("saver.gba", {"SAVER", 64 * 1024, 51, true})}));
+    const Bytes save = Pattern(32 * 2048, 52);
+    QCOMPARE(WriteSave("SAVER", save.data(), static_cast<std::uint32_t>(save.size())), 1);
     const FileTableEntry old = EntryOf("SAVER");
     QCOMPARE(old.savePages, std::uint16_t{32});
     w.Check({"SAVER"});
     QString shown;
-    w.Prompted().dialogs.push_back(Answer(&shown, {"512Kb"}));
+    w.Prompted().dialogs.push_back(Answer(&shown, {answer}));
     w.Frame().RunCommand(cmd::kSaveSize);
     QCOMPARE(shown, QStringLiteral("512Kb"));
     const FileTableEntry now = EntryOf("SAVER");
-    QCOMPARE(now.savePages, std::uint16_t{32});
-    QVERIFY(now.IsPending());
+    QCOMPARE(int{now.savePages}, pages);
     QCOMPARE(now.romPage, old.romPage);
+    if (pages == 32) {
+      QVERIFY(now == old);  // not pending: nothing waits for Update All
+    } else {
+      QVERIFY(now.IsPending());
+      QVERIFY(now.savePage / 64 != old.savePage / 64);  // the cart's area stays until then
+    }
     QCOMPARE(now.savePage % 64, 0u);
     QCOMPARE(g_PageMap[now.savePage], kPageUsed);
-    QCOMPARE(w.View().GetItemText(0, 2), std::string("512"));
+    QCOMPARE(w.View().GetItemText(0, 2), std::to_string(pages * 16));
     QCOMPARE(w.Messages(), QStringList());
+    QVERIFY(w.UpdateAll());
+    const FileTableEntry written = EntryOf("SAVER");
+    QVERIFY(IsCommittedEntry(written));
+    Bytes expected = save;
+    expected.resize(static_cast<std::size_t>(pages) * 2048, 0xFF);
+    QVERIFY(w.PagesData(written.savePage, static_cast<std::uint32_t>(pages)) == expected);
   }
 
   // A text that is none of the five sizes keeps the dialog open; the game keeps its area.

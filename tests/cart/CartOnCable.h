@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,6 +219,33 @@ class CartOnCable {
       page = SpareWord(page, 4);
     }
     return out;
+  }
+
+  // A game played on the GBA, as the cart's loader leaves it: its save in SRAM from offset 0
+  // and the live-save record naming its area (by the first page the cart's table gives it).
+  void PlayGame(std::uint32_t savePage, const Bytes& save) {
+    cable.Cart().SetSram(0, save);
+    const std::uint32_t owner = savePage << 16;
+    const std::uint8_t record[8] = {0xD8,
+                                    0x15,
+                                    0xD2,
+                                    0x7C,
+                                    static_cast<std::uint8_t>(owner),
+                                    static_cast<std::uint8_t>(owner >> 8),
+                                    static_cast<std::uint8_t>(owner >> 16),
+                                    static_cast<std::uint8_t>(owner >> 24)};
+    cable.Cart().SetSram(0x3FF00, record);
+  }
+
+  // The live-save record's owner word while its magic is set.
+  std::optional<std::uint32_t> LiveSaveOwner() {
+    const Bytes r = cable.Cart().ReadSram(0x3FF00, 8);
+    const auto word = [&r](int at) {
+      return static_cast<std::uint32_t>(r[at] | (r[at + 1] << 8) | (r[at + 2] << 16) |
+                                        (static_cast<std::uint32_t>(r[at + 3]) << 24));
+    };
+    if (word(0) != 0x7CD215D8u) return std::nullopt;
+    return word(4);
   }
 
   // A PC file in the rig's folder.

@@ -298,11 +298,13 @@ TEST_P(IgfRowsTest, TheAreaHoldsEveryRowAfterUpdateAll) {
   EXPECT_EQ(record.pages.size(), c.pages);
   EXPECT_EQ(record.buffer[IgfHookBlockOffset(0) + 44], c.shownCount);
   const Bytes area = record.buffer;
-  if (e.igfPage != oldIgfPage) {
-    EXPECT_EQ(g_PageMap[oldIgfPage], 0xFF);  // the old block is free
-  }
+  // The cart's table names the old block until Update All writes the new one: the new
+  // area is never laid over it, and only the table write frees it.
+  EXPECT_NE(e.igfPage / 64, oldIgfPage / 64);
+  EXPECT_EQ(g_PageMap[oldIgfPage], 0x00);
 
   UpdateAll();
+  EXPECT_EQ(g_PageMap[oldIgfPage], 0xFF);
   EXPECT_TRUE(ChainData(e.igfPage, size) == area);
   EXPECT_EQ(Open("ROWS").result, IgfOpenResult::kOpen);
   EXPECT_TRUE(SameRows(rows));
@@ -510,16 +512,16 @@ TEST_F(IgfEditorTest, AFetchDropsTheRecordOfAnEditedCommittedGame) {
   CommitHookedGame("EDITED", 3);
   const Bytes oldArea = ChainData(FindTableEntryPtr("EDITED")->igfPage, 2048 + 72);
   ASSERT_EQ(Apply("EDITED", true, MakeRows(5377)), Result::kStored);
-  const std::uint32_t secondBlock = FindIgfRecord("EDITED")->pages.back().page / 64 * 64;
+  const std::uint32_t newBlock = FindIgfRecord("EDITED")->pages.front().page;
 
-  // The fetch gives the cart's view back; the edited area's new block is free there.
+  // The fetch gives the cart's view back; the edited area's new blocks are free there.
   Refresh();
   DropIgfRecordsAfterFetch();
   EXPECT_TRUE(g_pIgfRecords.empty());
   const Bytes later = Pattern(100 * 1024, 9);
   ASSERT_EQ(AddFileToCart(MakeFile("later.bin", later)), 1);
   const FileTableEntry added = *FindTableEntryPtr("later");
-  EXPECT_EQ(added.romPage, secondBlock);
+  EXPECT_EQ(added.romPage, newBlock);
   UpdateAll();
   EXPECT_TRUE(ChainData(added.romPage, added.size) == later);
   EXPECT_TRUE(ChainData(FindTableEntryPtr("EDITED")->igfPage, 2048 + 72) == oldArea);

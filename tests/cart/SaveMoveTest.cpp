@@ -1,6 +1,7 @@
 // A game's save area moved by a save-size change: the sequences a user makes with Update
 // All, Delete and further adds, each read back from the cart. The moved area is the pages
-// the entry names, written fresh; nothing that walks it steps onto another file's pages.
+// the entry names, written whole with the game's save; nothing that walks it steps onto
+// another file's pages.
 #include <algorithm>
 
 #include "cart/FileTable.h"
@@ -22,7 +23,7 @@ class SaveMoveTest : public AuditedCart {
  protected:
   void SaveSize(const std::string& name, std::uint32_t bits) {
     ASSERT_EQ(SetSaveSize(name, bits), 1);
-    audit.ExpectSave(name, Bytes(bits / 8, 0xFF));  // a moved area starts fresh
+    audit.ExpectSave(name, audit.SaveCarriedTo(name, bits / 8));  // the save moves with it
   }
 
   // A file d of three blocks, then the game AGAME with a 32-page SRAM save; both written.
@@ -37,17 +38,19 @@ class SaveMoveTest : public AuditedCart {
   }
 };
 
-TEST_F(SaveMoveTest, AMovedAreaIsWrittenFreshAndAFurtherMoveLeavesOtherFilesAlone) {
+TEST_F(SaveMoveTest, AMovedAreaIsWrittenWholeAndAFurtherMoveLeavesOtherFilesAlone) {
   GameBehindAFreedFile();
-  EXPECT_EQ(audit.Check(), "");  // the area over d's old pages holds 0xFF, not d's bytes
+  EXPECT_EQ(audit.Check(), "");  // the area over d's old pages holds the save, not d's bytes
   Add("f.bin", Pattern(100 * 1024, 3));
   UpdateAll();
   EXPECT_EQ(audit.Check(), "");
   const std::uint32_t free = CountFreePages();
   SaveSize("AGAME", k256Kbit);
-  EXPECT_EQ(CountFreePages(), free - 8);  // 8 pages given back, 16 taken
+  EXPECT_EQ(CountFreePages(), free - 16);  // 16 taken; the 8 the cart names are held
+  const std::uint32_t held = CountFreePages();
   Add("g.bin", Pattern(100 * 1024, 4));
   UpdateAll();
+  EXPECT_EQ(CountFreePages(), held - 50 + 8);  // g's 50 pages, and the table write freed 8
   EXPECT_EQ(audit.Check(), "");
 }
 

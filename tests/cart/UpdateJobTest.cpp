@@ -210,6 +210,7 @@ TEST_F(UpdateTest, SaveSizeChangeMovesTheSaveArea) {
   FileTableEntry e;
   ASSERT_EQ(FindTableEntry("SIZED", e), 1);
   const std::uint32_t oldSave = e.savePage;
+  std::uint32_t firstMove = kNoPage;
   struct Case {
     std::uint32_t bits;
     std::uint16_t pages;
@@ -220,6 +221,7 @@ TEST_F(UpdateTest, SaveSizeChangeMovesTheSaveArea) {
     EXPECT_EQ(now->savePages, c.pages);
     EXPECT_TRUE(now->IsPending());
     EXPECT_EQ(now->romPage, e.romPage);
+    if (firstMove == kNoPage) firstMove = now->savePage;
   }
   EXPECT_EQ(SetSaveSize("nobody", 65536), 0);
   RunJob(UpdateCartThread);
@@ -229,7 +231,10 @@ TEST_F(UpdateTest, SaveSizeChangeMovesTheSaveArea) {
   EXPECT_EQ(IsCommittedEntry(e), 1);
   EXPECT_EQ(e.savePages, 64);
   EXPECT_EQ(CountFreePages(), 65536u - 32 - 64);  // the data and the one save area left
-  EXPECT_EQ(e.savePage, oldSave);  // each move took the lowest free block: the one just freed
+  // The area the cart's table named stayed held until the table write; each later move took
+  // the lowest free block: the one the move before had just given back.
+  EXPECT_NE(firstMove, oldSave);
+  EXPECT_EQ(e.savePage, firstMove);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cart/CartTables.h"
 #include "cart/FileTable.h"
+#include "cart/HeldPages.h"
 #include "cart/IgfRecords.h"
 #include "cart/JobSignals.h"
 #include "cart/MovedSaveAreas.h"
@@ -46,6 +47,7 @@ void DropPendingChanges() {
   g_pPendingFiles.clear();
   g_pIgfRecords.clear();
   ForgetMovedSaveAreas();
+  ForgetHeldPages();
   g_nPendingBytes = 0;
 }
 

@@ -15,7 +15,8 @@ std::size_t CountPendingChanges();
 // was cut short, the restore brings the others back, and only these are lost with the
 // tables the next read replaces. All of them when there is no restore file to read.
 std::size_t CountPendingChangesOutsideRestoreFile();
-// Empties the queue, the IGF records and the moved save areas, and zeroes g_nPendingBytes.
+// Empties the queue, the IGF records, the moved save areas and the pages held for the next
+// table write, and zeroes g_nPendingBytes (the tables in memory were replaced).
 void DropPendingChanges();
 // g_nPendingBytes again from the files still queued (after an Update All that stopped).
 void RecountPendingBytes();
