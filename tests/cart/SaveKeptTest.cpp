@@ -24,6 +24,8 @@ constexpr std::uint32_t k512Kbit = 524288;  // 32 pages: what an SRAM game is gi
 constexpr std::uint32_t kEraseNor = 0x6223;
 constexpr std::uint32_t kFileTableNor = 0x080E0000;
 constexpr std::uint64_t kPingBytes = 4;
+constexpr std::uint32_t kWriteTableQuarter = 0x40006221;  // WriteNor of 16 KB
+constexpr std::uint64_t kCommandAndParameter = 8;
 
 class SaveKeptTest : public AuditedCart {
  protected:
@@ -107,6 +109,43 @@ TEST_F(SaveKeptTest, APlayedSaveMovesWithItsGameAndNoNewGameGetsIt) {
   EXPECT_EQ(LiveSaveOwner(), std::nullopt);  // the record named the area G left
   EXPECT_EQ(BackupOf("G"), Bytes(played.begin(), played.begin() + 8 * kPageDataSize));
   NewGameOn(p);
+  EXPECT_EQ(BackupOf("N"), Bytes(32 * kPageDataSize, 0xFF));
+  EXPECT_EQ(audit.Check(), "");
+}
+
+// Update All cut once the cart holds its tables, before the record that names the area G
+// left is cleared: a game given that area later still starts without a save.
+TEST_F(SaveKeptTest, ARecordLeftByACutIsClearedBeforeAnotherGameTakesTheArea) {
+  const std::uint32_t p = GameBehindTwoFiles();
+  Delete({"a", "b"});
+  const auto setUp = [this] {
+    Play("G", 17);
+    ASSERT_EQ(SetSaveSize("G", k128Kbit), 1);
+  };
+  const FileTable table = NorFileTable();
+  const PageMap map = NorPageMap();
+  setUp();
+  const Journal journal = JournalOf([] { RunCartJob(UpdateCartThread); });
+  const std::uint64_t lastTableWrite = LastCommandAt(journal, kWriteTableQuarter);
+  std::uint64_t recordRead = kNoOffset;
+  for (const auto& word : journal)
+    if (word.offset > lastTableWrite + kCommandAndParameter && recordRead == kNoOffset)
+      recordRead = word.offset;
+  ASSERT_NE(recordRead, kNoOffset);
+  // Back to the cart's tables before that Update All, and the same changes again.
+  SetNorFileTable(table);
+  SetNorTable(0x0C0000, map.data());
+  Restart();
+  setUp();
+  FaultAfter(recordRead + 2, Fault::kPull);
+  EXPECT_EQ(RunCartJob(UpdateCartThread).outcome, JobOutcome::kLinkLost);
+  ASSERT_TRUE(Recover(Fault::kPull));
+  Restart();
+  EXPECT_EQ(LiveSaveOwner(), std::optional<std::uint32_t>(p << 16));  // names no game now
+  audit.ExpectSave("G", audit.SaveCarriedTo("G", 8 * kPageDataSize));
+  EXPECT_EQ(audit.Check(), "");
+  NewGameOn(p);
+  EXPECT_EQ(LiveSaveOwner(), std::nullopt);
   EXPECT_EQ(BackupOf("N"), Bytes(32 * kPageDataSize, 0xFF));
   EXPECT_EQ(audit.Check(), "");
 }
