@@ -133,6 +133,11 @@ class CMainFrame : public QMainWindow {
   void ExitProgram();
   bool IsExiting() const { return m_bExiting; }
 
+  // ---- showing ----
+  // The floating bars go with the frame: off the screen while it is hidden, and put on the
+  // screen just after it is shown.
+  void setVisible(bool visible) override;
+
   // ---- handlers ----
   void OnAppExit();
   void OnTrayExit();
@@ -211,6 +216,10 @@ class CMainFrame : public QMainWindow {
   // Where the bars stand: read from the option store at start, written back on exit.
   void RestoreBarLayout();
   void SaveBarLayout();
+  // Keeps the floating bars that are shown off the screen until PutFloatingBarsOnScreen();
+  // the layout still counts them shown, and saves them so.
+  void HoldFloatingBarsOffScreen();
+  void PutFloatingBarsOnScreen();
   void CreateGamePopup();
   void CreateTray();
   void UpdateOptionChecks();
@@ -239,6 +248,8 @@ class CMainFrame : public QMainWindow {
   std::map<int, QAction*> m_actions;
   QMenuBar* m_menuBar = nullptr;
   QToolBar* m_menuBarHolder = nullptr;  // the tool bar that carries the menu bar
+  // The floating bars kept off the screen until the frame's window is shown.
+  QList<QPointer<QToolBar>> m_barsOffScreen;
   StatusPanes* m_status = nullptr;
   ClientPanes* m_panes = nullptr;
   QTimer* m_timer = nullptr;

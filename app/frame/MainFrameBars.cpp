@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/NewQuarnApp.h"
 #include "app/frame/MainFrame.h"
@@ -71,6 +72,11 @@ void CMainFrame::CreateMenuBar() {
 }
 
 void CMainFrame::RestoreBarLayout() {
+  // restoreState() shows a floating bar at once, and the frame is not shown yet: every bar is
+  // kept off the screen meanwhile (see setVisible()).
+  const QList<QToolBar*> bars = findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+  for (QToolBar* bar : bars)
+    bar->setAttribute(Qt::WA_DontShowOnScreen);
   const QString saved = m_app.Options().Text(kBarLayoutKey);
   if (!saved.isEmpty()) restoreState(QByteArray::fromBase64(saved.toLatin1()), kBarLayoutVersion);
   // A bar that floated on a screen which is not there any more docks at the top again.
@@ -82,9 +88,48 @@ void CMainFrame::RestoreBarLayout() {
   }
   // The menu bar is the only way to many commands: it is shown whatever was saved.
   m_menuBarHolder->show();
+  for (QToolBar* bar : bars) {
+    if (bar->isFloating() && !bar->isHidden()) {
+      m_barsOffScreen << bar;  // until the frame is shown
+    } else {
+      bar->setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
+  }
 }
 
 void CMainFrame::SaveBarLayout() {
   m_app.Options().SetText(kBarLayoutKey,
                           QString::fromLatin1(saveState(kBarLayoutVersion).toBase64()));
+}
+
+// A floating bar is a window of its own, which the window system shows apart from the frame's.
+// Shown while the frame's window is not on the screen (when the layout is restored, before the
+// frame is first shown, or while the frame is hidden in the tray), it is mapped without the
+// frame's window to stay above, and the window manager then puts the frame's window, mapped
+// after it, over it: the bar is out of the user's sight and reach. So a floating bar is off the
+// screen while the frame is, and put on the screen just after the frame's window is.
+void CMainFrame::setVisible(bool visible) {
+  if (!visible) HoldFloatingBarsOffScreen();
+  QMainWindow::setVisible(visible);
+  if (visible) PutFloatingBarsOnScreen();
+}
+
+void CMainFrame::HoldFloatingBarsOffScreen() {
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    if (!bar->isFloating() || bar->isHidden() || m_barsOffScreen.contains(bar)) continue;
+    // Hidden and shown again so: its window leaves the screen, and the bar stays shown.
+    bar->hide();
+    bar->setAttribute(Qt::WA_DontShowOnScreen);
+    bar->show();
+    m_barsOffScreen << bar;
+  }
+}
+
+void CMainFrame::PutFloatingBarsOnScreen() {
+  for (const QPointer<QToolBar>& bar : std::exchange(m_barsOffScreen, {})) {
+    if (bar == nullptr) continue;
+    bar->setAttribute(Qt::WA_DontShowOnScreen, false);
+    bar->hide();  // it is shown again, on the screen this time
+    bar->show();
+  }
 }

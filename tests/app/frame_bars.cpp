@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -15,17 +14,10 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandTable.h"
 #include "link/OptionFlags.h"
+#include "tests/app/BarMoves.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {
-
-QToolBar* ButtonBar(CMainFrame* frame) {
-  return frame->findChild<QToolBar*>("Toolbar");
-}
-
-QToolBar* MenuBarHolder(CMainFrame* frame) {
-  return frame->findChild<QToolBar*>("MenuBar");
-}
 
 // The menu items of the menu bar, submenus' items included.
 QList<QAction*> MenuItems(const QList<QAction*>& actions) {
@@ -64,11 +56,6 @@ QStringList ShownItems(const QMenu* menu) {
   return items;
 }
 
-// The menu that is open now, or null.
-QMenu* OpenMenu() {
-  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
 // Presses `button` as the user does; while the menu it opens is open, `inMenu` runs on it
 // (null when none opened), then the menu is closed unless `inMenu` chose an item.
 void PressMenuButton(QToolButton* button, const std::function<void(QMenu*)>& inMenu) {
@@ -83,14 +70,6 @@ void PressMenuButton(QToolButton* button, const std::function<void(QMenu*)>& inM
   if (!ran) WindowFixture::RunUntil([&] { return ran; });
 }
 
-// Clicks the menu bar's title `index` and returns the menu it opened.
-QMenu* OpenFromMenuBar(QMenuBar* bar, int index) {
-  QAction* title = bar->actions().at(index);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-  WindowFixture::RunUntil([] { return OpenMenu() != nullptr; }, 2000);
-  return OpenMenu();
-}
-
 // The column's buttons that open menus, in their order.
 QList<QToolButton*> MenuButtons(QToolBar* holder) {
   QList<QToolButton*> buttons;
@@ -98,35 +77,6 @@ QList<QToolButton*> MenuButtons(QToolBar* holder) {
     if (button->menu() != nullptr) buttons << button;
   }
   return buttons;
-}
-
-// Drags `bar` by its handle as the user does and lets it go with the pointer at `to` (screen
-// coordinates), away from every dock: the bar floats there.
-void DragByHandle(QToolBar* bar, const QPoint& to) {
-  QStyleOptionToolBar option;
-  option.initFrom(bar);
-  option.features = QStyleOptionToolBar::Movable;
-  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
-  const QPoint handle =
-      bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center();
-  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
-  QTest::mouseMove(bar, handle + QPoint(0, bar->height() + 40));  // out of its dock: it comes loose
-  QTest::mouseMove(bar, bar->mapFromGlobal(to));
-  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(to));
-}
-
-// Chooses File > Exit from the menu bar, wherever it stands, as the user does.
-void ExitFromMenuBar(CMainFrame* frame) {
-  QMenu* file = OpenFromMenuBar(frame->menuBar(), 0);
-  if (file == nullptr) return;
-  QTest::mouseClick(file, Qt::LeftButton, {},
-                    file->actionGeometry(frame->Action(cmd::kAppExit)).center());
-}
-
-// A place on the screen below the window, `right` pixels from the screen's left.
-QPoint BelowTheWindow(CMainFrame* frame, int right) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  return {screen.left() + right, frame->frameGeometry().bottom() + 20};
 }
 
 }  // namespace
