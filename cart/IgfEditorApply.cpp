@@ -191,13 +191,15 @@ IgfApplyResult RebuildFromCart(FileTableEntry& entry, const std::string& name,
     return IgfApplyResult::kAreaUnreadable;  // a chain shorter or longer than the area
   }
   const std::uint32_t size = IgfAreaSize(edit.rows.size());
+  const PageMapRollback rollback;
   PageList pages = AllocatePages(PagesFor(size));
   if (pages.empty()) {
+    rollback.Restore();
     return IgfApplyResult::kNoSpace;
   }
   std::uint8_t* area = AddIgfRecordSized(name, size);
   if (area == nullptr) {
-    ReleasePageList(pages);
+    rollback.Restore();
     return IgfApplyResult::kNoMemory;
   }
   HoldBlocks(blocks);
