@@ -49,10 +49,6 @@ void HoldBlocks(const PageList& blocks) {
   }
 }
 
-bool IsHeldPage(std::uint32_t page) {
-  return page < kNandPages && g_heldPages.test(page);
-}
-
 PageMap WithHeldPagesFree(PageMap map) {
   for (std::uint32_t page = 0; page < kNandPages; ++page) {
     if (g_heldPages.test(page)) {

@@ -13,7 +13,6 @@
 // marked used in g_PageMap.
 void HoldPages(const PageList& pages);
 void HoldBlocks(const PageList& blocks);
-bool IsHeldPage(std::uint32_t page);
 
 // The page map that a table write puts on the cart: `map` with every held page free.
 PageMap WithHeldPagesFree(PageMap map);
